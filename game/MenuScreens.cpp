@@ -1,0 +1,44 @@
+// The main menu and the settings screen.
+#include "game/GameForm.h"
+
+namespace {
+// Read as 5-6-5 this is a strong blue; it is written into the pixels as it stands.
+constexpr std::uint32_t kMenuBackground = 255;
+constexpr int kEscape = 27;
+} // namespace
+
+void TGameForm::EnterMenu() {
+    TCanvas& canvas = DXDraw.Surface().Canvas();
+    canvas.Brush.Color = clSilver;
+    canvas.Font.Color = clBlack;
+    canvas.Pen.Color = clGray;
+    canvas.Font.Name = "Moderne";
+}
+
+void TGameForm::MenuFrame() {
+    DXDraw.Surface().Fill(kMenuBackground);
+    TDXBtn button;
+    MakeButton("Exit", 100, 100, 75, 25, button);
+    if (DrawButton(button)) Close();
+    MakeButton("Start", 100, 300, 75, 25, button);
+    if (DrawButton(button)) NextScreen = gsBattle;
+    MakeButton("Settings", 300, 300, 75, 25, button);
+    if (DrawButton(button)) NextScreen = gsSettings;
+    if (DXInput.KeyDown(kEscape)) Close();
+}
+
+void TGameForm::LeaveMenu() {}
+
+void TGameForm::EnterSettings() {}
+
+void TGameForm::SettingsFrame() {
+    DXDraw.Surface().Fill(kMenuBackground);
+    TDXBtn button;
+    MakeButton("Back", 100, 100, 75, 25, button);
+    if (DrawButton(button)) NextScreen = gsMainMenu;
+    MakeButton("Player1", 200, 100, 75, 25, button);
+    DrawButton(button); // drawn and tested; it does nothing
+    if (DXInput.KeyDown(kEscape)) NextScreen = gsMainMenu;
+}
+
+void TGameForm::LeaveSettings() {}

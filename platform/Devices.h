@@ -1,0 +1,69 @@
+#pragma once
+// The few things the game needs from the machine, each behind an interface so that the
+// headless host can stand in for the real SDL bindings.
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/DisplayMode.h"
+
+struct SDL_Surface;
+class AudioDevice;
+
+// The full-screen window and its screen.
+class DisplayDevice {
+public:
+    virtual ~DisplayDevice() = default;
+    virtual std::vector<DisplayMode> ListModes() = 0;
+    // Switches to exclusive full screen in `mode`, to show a drawing surface of the given
+    // size; false when the system refuses.
+    virtual bool SetMode(const DisplayMode& mode, int surfaceWidth, int surfaceHeight) = 0;
+    // Shows `surface` centred on the screen, after the vertical blank.
+    virtual void Present(const SDL_Surface& surface) = 0;
+    // True once after the screen lost what it showed (the renderer lost its textures).
+    virtual bool TakeSurfaceLoss() = 0;
+    // Brings the screen back after a loss; false when that failed.
+    virtual bool Restore() = 0;
+    virtual void SetCursorVisible(bool visible) = 0;
+    // Where the drawing surface's top-left pixel lies on the screen.
+    virtual int SurfaceOffsetX() const = 0;
+    virtual int SurfaceOffsetY() const = 0;
+};
+
+// Windows virtual-key codes, 0..255.
+using KeyStates = std::bitset<256>;
+
+class KeyboardDevice {
+public:
+    virtual ~KeyboardDevice() = default;
+    virtual bool Open() = 0;
+    // Whether the game's window is the one in front.
+    virtual bool IsForeground() = 0;
+    // Reads every key's state under its virtual-key code; false when the read failed.
+    virtual bool Read(KeyStates& down) = 0;
+};
+
+// Milliseconds since some fixed start.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::uint32_t Milliseconds() = 0;
+};
+
+// The standard error box.
+class ErrorBox {
+public:
+    virtual ~ErrorBox() = default;
+    virtual void Show(const std::string& message) = 0;
+};
+
+// Everything the form is given by the machine it runs on.
+struct Host {
+    DisplayDevice& Display;
+    KeyboardDevice& Keyboard;
+    AudioDevice& Audio;
+    Clock& Time;
+    ErrorBox& Errors;
+};

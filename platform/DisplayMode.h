@@ -1,0 +1,25 @@
+#pragma once
+// Which full-screen mode to ask for, decided from the modes the system lists.
+
+#include <optional>
+#include <span>
+
+struct DisplayMode {
+    int Width = 0;
+    int Height = 0;
+    int BitCount = 0;
+    friend bool operator==(const DisplayMode&, const DisplayMode&) = default;
+};
+
+struct DisplaySettings {
+    int Width = 800;
+    int Height = 600;
+    int BitCount = 16;
+    bool FixedRatio = true;
+    bool FixedSize = false;
+    bool FixedBitCount = false;
+};
+
+// The mode to set, or nothing when no listed mode will do. `listed` need not be sorted.
+std::optional<DisplayMode> ChooseDisplayMode(const DisplaySettings& wanted,
+                                             std::span<const DisplayMode> listed);

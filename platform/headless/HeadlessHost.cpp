@@ -1,0 +1,60 @@
+#include "platform/headless/HeadlessHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+
+bool HeadlessDisplay::SetMode(const DisplayMode& mode, int /*surfaceWidth*/, int /*surfaceHeight*/) {
+    if (std::find(Modes.begin(), Modes.end(), mode) == Modes.end()) return false;
+    ModeSet = mode;
+    return true;
+}
+
+void HeadlessDisplay::Present(const SDL_Surface& surface) {
+    ++PresentCount;
+    LastFrame.reset(SDL_DuplicateSurface(const_cast<SDL_Surface*>(&surface)));
+}
+
+bool HeadlessDisplay::TakeSurfaceLoss() {
+    const bool lost = lost_;
+    lost_ = false;
+    return lost;
+}
+
+bool HeadlessKeyboard::Read(KeyStates& down) {
+    if (FailingReads > 0) {
+        --FailingReads;
+        return false;
+    }
+    down = Keys;
+    return true;
+}
+
+void RecordingErrorBox::Show(const std::string& message) {
+    Messages.push_back(message);
+    if (EchoToStderr) std::cerr << "spacebattle: " << message << std::endl;
+}
+
+bool HeadlessAudio::Open(const SDL_AudioSpec& wanted, SDL_AudioSpec& obtained, MixCallback mix) {
+    if (!Present) return false;
+    spec_ = wanted;
+    spec_.samples = wanted.samples ? wanted.samples : 512;
+    spec_.silence = wanted.format == AUDIO_U8 ? 0x80 : 0x00;
+    spec_.size = Uint32(spec_.samples) * spec_.channels * (SDL_AUDIO_BITSIZE(wanted.format) / 8);
+    obtained = spec_;
+    mix_ = std::move(mix);
+    open_ = true;
+    return true;
+}
+
+void HeadlessAudio::Close() {
+    open_ = false;
+    mix_ = nullptr;
+}
+
+std::vector<std::uint8_t> HeadlessAudio::Pull(int bytes) {
+    std::vector<std::uint8_t> out(std::size_t(std::max(bytes, 0)), spec_.silence);
+    if (open_ && mix_ && bytes > 0) mix_(out.data(), bytes);
+    return out;
+}
