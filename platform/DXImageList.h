@@ -1,18 +1,52 @@
 #pragma once
 // The image catalogue: named pictures cut into frames for the display.
 
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Bitmap.h"
 #include "platform/DXDraw.h"
+
+class TPictureCollectionItem {
+public:
+    std::string Name;
+    TBitmap Picture;
+    int PatternWidth = 0;  // 0: the picture's whole width
+    int PatternHeight = 0; // 0: the picture's whole height
+    int SkipWidth = 0;
+    int SkipHeight = 0;
+    TColor TransparentColor = clBlack;
+    bool Transparent = true;
+    bool SystemMemory = false;
+
+    int Width() const;        // frame width
+    int Height() const;       // frame height
+    int PatternCount() const; // frame count
+    // Frame `frame` with its top-left corner at (x, y), clipped, see-through colour left out.
+    // Nothing for a frame outside the entry or while the display has no frames.
+    void Draw(DrawSurface& target, int x, int y, int frame) const;
+};
 
 class TDXImageList : public DisplayClient {
 public:
-    explicit TDXImageList(TDXDraw& draw) : draw_(draw) { draw_.AddClient(*this); }
-    ~TDXImageList() override { draw_.RemoveClient(*this); }
+    explicit TDXImageList(TDXDraw& draw);
+    ~TDXImageList() override;
     TDXImageList(const TDXImageList&) = delete;
     TDXImageList& operator=(const TDXImageList&) = delete;
 
-    void SurfacesReady() override {}
-    void SurfacesGone() override {}
+    TPictureCollectionItem& Add(); // a new, empty entry at the end
+    int Count() const;
+    TPictureCollectionItem& Item(int index);
+    // By name, whatever the letter case; throws "Image '<name>' not found".
+    TPictureCollectionItem& Find(std::string_view name);
+
+    void SurfacesReady() override;
+    void SurfacesGone() override;
 
 private:
+    struct Impl;
     TDXDraw& draw_;
+    std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// Starts the sound of that name (any letter case) on the game form's sound list.
+// With `wait` it returns only once that play has finished. Throws "Wave '<name>' not found".
+void PlayCue(const std::string& name, bool wait);
