@@ -27,8 +27,10 @@ void PutRow(std::vector<std::uint8_t>& out, const Picture& p, int y) {
         const std::size_t i = std::size_t(y) * p.width + x;
         switch (p.bitsPerPixel) {
         case 4:
-            if (x % 2 == 0) out.push_back(std::uint8_t(p.indices[i] << 4));
-            else out.back() |= p.indices[i] & 0x0F;
+            if (x % 2 == 0)
+                out.push_back(std::uint8_t(p.indices[i] << 4));
+            else
+                out.back() |= p.indices[i] & 0x0F;
             break;
         case 8:
             out.push_back(p.indices[i]);
@@ -46,8 +48,7 @@ void PutRow(std::vector<std::uint8_t>& out, const Picture& p, int y) {
 } // namespace
 
 std::vector<std::uint8_t> EncodeBmp(const Picture& p) {
-    if (p.bitsPerPixel != 4 && p.bitsPerPixel != 8 && p.bitsPerPixel != 24 &&
-        p.bitsPerPixel != 32)
+    if (p.bitsPerPixel != 4 && p.bitsPerPixel != 8 && p.bitsPerPixel != 24 && p.bitsPerPixel != 32)
         throw std::logic_error("unsupported depth for " + p.name);
     const std::uint32_t tableEntries = p.Indexed() ? (1u << p.bitsPerPixel) : 0;
     if (p.Indexed() && p.palette.size() != tableEntries)
@@ -75,8 +76,10 @@ std::vector<std::uint8_t> EncodeBmp(const Picture& p) {
     Put32(out, tableEntries);
     Put32(out, 0);
 
-    for (const Rgb& c : p.palette) out.insert(out.end(), {c.b, c.g, c.r, 0});
-    for (int y = p.height - 1; y >= 0; --y) PutRow(out, p, y);
+    for (const Rgb& c : p.palette)
+        out.insert(out.end(), {c.b, c.g, c.r, 0});
+    for (int y = p.height - 1; y >= 0; --y)
+        PutRow(out, p, y);
     return out;
 }
 

@@ -31,10 +31,18 @@ struct Colour {
     double b = 0;
 };
 
-inline Colour operator+(Colour a, Colour b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Colour operator*(Colour a, double s) { return {a.r * s, a.g * s, a.b * s}; }
-inline Colour Mix(Colour a, Colour b, double t) { return a * (1.0 - t) + b * t; }
-inline Colour ToColour(Rgb c) { return {double(c.r), double(c.g), double(c.b)}; }
+inline Colour operator+(Colour a, Colour b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Colour operator*(Colour a, double s) {
+    return {a.r * s, a.g * s, a.b * s};
+}
+inline Colour Mix(Colour a, Colour b, double t) {
+    return a * (1.0 - t) + b * t;
+}
+inline Colour ToColour(Rgb c) {
+    return {double(c.r), double(c.g), double(c.b)};
+}
 
 inline Rgb ToRgb(Colour c) {
     auto channel = [](double v) {

@@ -6,10 +6,10 @@
 
 namespace art {
 
-Craft Ship1Design(); // grey jet, swept wings at the rear, long thin nose, blue cockpit, red tips
-Craft Ship2Design(); // grey triangle with red edges and a blue cockpit near its point
-Craft Ship3Design(); // light grey jet with a blue stripe, red wing and tail tips
-Craft Ship4Design(); // long thin grey body, blue rear section, two curved yellow arms
+Craft Ship1Design();   // grey jet, swept wings at the rear, long thin nose, blue cockpit, red tips
+Craft Ship2Design();   // grey triangle with red edges and a blue cockpit near its point
+Craft Ship3Design();   // light grey jet with a blue stripe, red wing and tail tips
+Craft Ship4Design();   // long thin grey body, blue rear section, two curved yellow arms
 Craft MissileDesign(); // thin grey shaft, small red fins, blue flame; 20 px nose to flame
 
 } // namespace art

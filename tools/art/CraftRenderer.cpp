@@ -28,11 +28,18 @@ Colour ShadeSample(const Part& part, double distance, Vec2 local, Vec2 screen, d
     const double facing = Dot(normal, kTowardLight);
     const double nearEdge = std::clamp(1.0 + distance / m.bevelWidth, 0.0, 1.0);
     double brightness = 1.0 + m.bevelStrength * nearEdge * facing;
+    if (m.tubeHalfWidth > 0) {
+        const double across = std::clamp(local.x / m.tubeHalfWidth, -1.0, 1.0);
+        const double tube = Dot(RotateClockwise({across, 0}, degrees), kTowardLight);
+        brightness += 0.42 * tube + 0.3 * std::pow(std::max(tube, 0.0), 4.0);
+    }
+    brightness += Dot(RotateClockwise(m.tilt, degrees), kTowardLight);
     // Parts of the craft nearer the light are a little brighter overall.
     brightness += 0.12 * Dot(screen, kTowardLight) / kCraftRadius;
     if (m.shine > 0 && facing > 0)
         brightness += m.shine * std::pow(facing, 6.0) * std::sin(nearEdge * kPi);
-    return Tone(m.base, brightness);
+    // Even the shaded side must stand out from the black background.
+    return Tone(m.base, std::max(brightness, 0.5));
 }
 
 } // namespace

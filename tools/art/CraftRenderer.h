@@ -13,6 +13,10 @@ struct Material {
     double bevelWidth = 1.3;    // how far in from the edge the light and shade reach
     double bevelStrength = 0.5; // how strongly edges facing the light brighten
     double shine = 0.0;         // a glint where the surface faces the light head on
+    // A body curved like a tube along y, this wide either side of x = 0; 0 for flat parts.
+    double tubeHalfWidth = 0.0;
+    // A flat panel tilted toward this side (x, y in the craft's frame, length = steepness).
+    Vec2 tilt{};
 };
 
 struct Part {

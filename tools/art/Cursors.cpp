@@ -12,11 +12,11 @@ constexpr int kSize = 15;
 
 using Mask = std::array<std::array<bool, kSize>, kSize>; // [row][column]
 
-template <std::size_t Rows>
-Mask MaskFrom(const std::array<std::string_view, Rows>& rows) {
+template <std::size_t Rows> Mask MaskFrom(const std::array<std::string_view, Rows>& rows) {
     Mask m{};
     for (std::size_t y = 0; y < Rows; ++y)
-        for (std::size_t x = 0; x < rows[y].size(); ++x) m[y][x] = rows[y][x] != '.';
+        for (std::size_t x = 0; x < rows[y].size(); ++x)
+            m[y][x] = rows[y][x] != '.';
     return m;
 }
 
@@ -31,7 +31,8 @@ Mask Outline(const Mask& body) {
         for (int x = 0; x < kSize; ++x) {
             if (body[y][x]) continue;
             for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) rim[y][x] = rim[y][x] || At(body, x + dx, y + dy);
+                for (int dx = -1; dx <= 1; ++dx)
+                    rim[y][x] = rim[y][x] || At(body, x + dx, y + dy);
         }
     return rim;
 }
@@ -48,7 +49,8 @@ Mask Shadow(const Mask& shape, int dx, int dy) {
 Mask Either(const Mask& a, const Mask& b) {
     Mask m{};
     for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) m[y][x] = a[y][x] || b[y][x];
+        for (int x = 0; x < kSize; ++x)
+            m[y][x] = a[y][x] || b[y][x];
     return m;
 }
 
@@ -97,7 +99,7 @@ Picture ArrowPicture() {
 }
 
 Picture PointerPicture() {
-    const Mask body = MaskFrom<12>({
+    const Mask body = MaskFrom<13>({
         "...............",
         "...B...........",
         "...BB..........",
@@ -108,8 +110,9 @@ Picture PointerPicture() {
         "...BBBBBBB.....",
         "...BBBBB.......",
         "...BB.BB.......",
-        "...B..BBB......",
+        "...B...BB......",
         ".......BB......",
+        "........BB.....",
     });
     std::vector<Rgb> table(256, kBlack);
     table[0] = kTeal;
@@ -118,7 +121,7 @@ Picture PointerPicture() {
     table[3] = {150, 200, 255};
     table[4] = {128, 128, 128};
     Picture p = IndexedPicture("Pointer", kSize, kSize, 8, std::move(table), 0, kTeal);
-    Paint(p, body, -2, 2, {1, 2, 3, 4});
+    Paint(p, body, -1, 1, {1, 2, 3, 4});
     return p;
 }
 

@@ -14,8 +14,12 @@ constexpr FireExtent kExplosionExtents[8] = {{7, 9},   {12, 13}, {19, 17}, {29, 
                                              {32, 32}, {27, 26}, {19, 20}, {11, 10}};
 
 // Left and top of the fire's box in its 32x32 cell.
-constexpr int FireLeft(FireExtent e) { return (32 - e.width) / 2; }
-constexpr int FireTop(FireExtent e) { return (32 - e.height) / 2; }
+constexpr int FireLeft(FireExtent e) {
+    return (32 - e.width) / 2;
+}
+constexpr int FireTop(FireExtent e) {
+    return (32 - e.height) / 2;
+}
 
 Picture ExplosionStrip();
 

@@ -16,7 +16,9 @@ double Lattice(std::int64_t x, std::int64_t y, std::uint32_t seed) {
     return h / 4294967295.0;
 }
 
-double Smooth(double t) { return t * t * (3.0 - 2.0 * t); }
+double Smooth(double t) {
+    return t * t * (3.0 - 2.0 * t);
+}
 
 } // namespace
 

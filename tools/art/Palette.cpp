@@ -28,7 +28,7 @@ Layout BuildShared() {
     c.push_back(kBlack);
     // Cool greys, from the darkest that still reads on black up to almost white.
     for (int i = 0; i < 54; ++i) {
-        const int v = 58 + i * (242 - 58) / 53;
+        const int v = 66 + i * (242 - 66) / 53;
         c.push_back(ToRgb({double(v), double(v + 1), double(v + 5)}));
     }
     AddToneRamp(c, kCockpitBlue, 0.35, 1.85, 38);
@@ -36,11 +36,11 @@ Layout BuildShared() {
     AddToneRamp(c, kArmYellow, 0.40, 1.70, 30);
     AddToneRamp(c, Rgb{240, 130, 30}, 0.40, 1.60, 24);
     layout.fireFirst = int(c.size());
-    for (int i = 0; i < kFireSteps; ++i) c.push_back(ToRgb(FireColour(double(i) / (kFireSteps - 1))));
-    // A coarse cube catches blends between neighbouring parts.
-    for (int r : {72, 152, 232})
-        for (int g : {72, 152, 232})
-            for (int b : {72, 152, 232}) c.push_back(ToRgb({double(r), double(g), double(b)}));
+    for (int i = 0; i < kFireSteps; ++i)
+        c.push_back(ToRgb(FireColour(double(i) / (kFireSteps - 1))));
+    // Where a blue or red part meets the grey hull, pixels take a colour in between.
+    AddToneRamp(c, ToRgb(Mix(ToColour(kHullGrey), ToColour(kCockpitBlue), 0.5)), 0.5, 1.6, 14);
+    AddToneRamp(c, ToRgb(Mix(ToColour(kHullGrey), ToColour(kTrimRed), 0.5)), 0.5, 1.6, 13);
     c.push_back(kWhite);
     if (c.size() != 256) throw std::logic_error("shared colour table must have 256 entries");
     return layout;
@@ -74,9 +74,13 @@ std::uint8_t Nearest(Colour c, int first, int last) {
 
 } // namespace
 
-const std::vector<Rgb>& SharedPalette() { return Shared().colours; }
+const std::vector<Rgb>& SharedPalette() {
+    return Shared().colours;
+}
 
-std::uint8_t NearestCraftIndex(Colour c) { return Nearest(c, 1, 254); }
+std::uint8_t NearestCraftIndex(Colour c) {
+    return Nearest(c, 1, 254);
+}
 
 std::uint8_t NearestFireIndex(Colour c) {
     return Nearest(c, Shared().fireFirst, Shared().fireFirst + kFireSteps - 1);
@@ -108,10 +112,10 @@ Colour FireColour(double heat) {
 
 const std::vector<Rgb>& SixteenColourPalette() {
     static const std::vector<Rgb> table{
-        {0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-        {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-        {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-        {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+        {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+        {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+        {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+        {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
     };
     return table;
 }

@@ -19,9 +19,9 @@ struct Picture {
     int frameWidth = 0;
     int frameHeight = 0;
     Rgb transparent;
-    std::vector<Rgb> palette;           // 4 and 8 bits per pixel
-    std::vector<std::uint8_t> indices;  // 4 and 8 bits per pixel
-    std::vector<Rgb> pixels;            // 24 and 32 bits per pixel
+    std::vector<Rgb> palette;          // 4 and 8 bits per pixel
+    std::vector<std::uint8_t> indices; // 4 and 8 bits per pixel
+    std::vector<Rgb> pixels;           // 24 and 32 bits per pixel
 
     bool Indexed() const { return bitsPerPixel <= 8; }
     Rgb At(int x, int y) const {

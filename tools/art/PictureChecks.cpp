@@ -16,7 +16,9 @@ void Require(bool ok, const Picture& p, const std::string& what) {
     if (!ok) throw std::runtime_error(p.name + ": " + what);
 }
 
-bool IsBackground(const Picture& p, int x, int y) { return p.At(x, y) == p.transparent; }
+bool IsBackground(const Picture& p, int x, int y) {
+    return p.At(x, y) == p.transparent;
+}
 
 std::string Where(int x, int y) {
     return " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
@@ -69,6 +71,21 @@ void CheckRotationFrames(const Picture& p, double pivotX, double pivotY, double 
             }
         Require(shown > 0, p, "frame " + std::to_string(k) + " is empty");
     }
+}
+
+void CheckEdgesReadable(const Picture& p, int darkestChannel) {
+    auto background = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= p.width || y >= p.height || IsBackground(p, x, y);
+    };
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            if (IsBackground(p, x, y)) continue;
+            if (!background(x - 1, y) && !background(x + 1, y) && !background(x, y - 1) &&
+                !background(x, y + 1))
+                continue;
+            const Rgb c = p.At(x, y);
+            Require(std::max({c.r, c.g, c.b}) >= darkestChannel, p, "edge too dark" + Where(x, y));
+        }
 }
 
 void CheckMissileRightColumnsEmpty(const Picture& p) {

@@ -14,6 +14,8 @@ void CheckLayout(const Picture& p, int width, int height, int bits, int frameWid
                  int frameHeight);
 // Every frame shows something, all of it within `radius` of the turning point.
 void CheckRotationFrames(const Picture& p, double pivotX, double pivotY, double radius);
+// Every pixel on the edge of a craft is bright enough to read against black.
+void CheckEdgesReadable(const Picture& p, int darkestChannel);
 void CheckMissileRightColumnsEmpty(const Picture& p);
 void CheckExplosionExtents(const Picture& p);
 void CheckPointerTip(const Picture& p);

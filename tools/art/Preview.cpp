@@ -26,7 +26,8 @@ void Put(Picture& c, int x, int y, Rgb colour) {
 
 void FillRect(Picture& c, int x, int y, int w, int h, Rgb colour) {
     for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) Put(c, x + i, y + j, colour);
+        for (int i = 0; i < w; ++i)
+            Put(c, x + i, y + j, colour);
 }
 
 void DrawText(Picture& c, int x, int y, const std::string& text, int scale, Rgb ink) {
@@ -46,8 +47,12 @@ const Picture& Find(const std::vector<Picture>& pictures, const std::string& nam
     throw std::logic_error("no picture " + name);
 }
 
-int FrameColumns(const Picture& p) { return p.width / p.frameWidth; }
-int FrameCount(const Picture& p) { return FrameColumns(p) * (p.height / p.frameHeight); }
+int FrameColumns(const Picture& p) {
+    return p.width / p.frameWidth;
+}
+int FrameCount(const Picture& p) {
+    return FrameColumns(p) * (p.height / p.frameHeight);
+}
 
 // What the 16-bit display makes of a colour.
 Rgb ThroughDisplay(Rgb c) {
@@ -115,16 +120,17 @@ Picture BattleScene(const std::vector<Picture>& pictures) {
         int health;
     };
     const Placed ships[] = {
-        {"Ship1", 0, 30, 30, "RED", 100},   {"Ship2", 9, 120, 24, "BLUE", 80},
-        {"Ship3", 18, 220, 36, "ACE", 60},  {"Ship4", 27, 320, 30, "ZED", 90},
-        {"Ship1", 5, 40, 150, "ONE", 40},   {"Ship2", 22, 130, 160, "TWO", 100},
+        {"Ship1", 0, 30, 30, "RED", 100},     {"Ship2", 9, 120, 24, "BLUE", 80},
+        {"Ship3", 18, 220, 36, "ACE", 60},    {"Ship4", 27, 320, 30, "ZED", 90},
+        {"Ship1", 5, 40, 150, "ONE", 40},     {"Ship2", 22, 130, 160, "TWO", 100},
         {"Ship3", 31, 230, 150, "THREE", 70}, {"Ship4", 13, 330, 160, "FOUR", 20},
     };
     for (const Placed& s : ships)
         DrawShipWithLabel(scene, Find(pictures, s.ship), s.frame, s.x, s.y, s.name, s.health);
-    const int missiles[][3] = {{0, 36, -8},  {9, 160, 30}, {18, 226, 80}, {27, 290, 36},
+    const int missiles[][3] = {{0, 36, -8},  {9, 160, 30},   {18, 226, 80},  {27, 290, 36},
                                {5, 80, 130}, {22, 140, 210}, {31, 262, 136}, {13, 372, 178}};
-    for (const auto& m : missiles) DrawFrame(scene, missile, m[0], m[1], m[2]);
+    for (const auto& m : missiles)
+        DrawFrame(scene, missile, m[0], m[1], m[2]);
     DrawFrame(scene, explosion, 2, 90, 96);
     DrawFrame(scene, explosion, 4, 180, 96);
     DrawFrame(scene, explosion, 6, 270, 96);
@@ -144,7 +150,8 @@ Picture Enlarged(const Picture& p, int scale) {
 
 void WritePreviews(const std::vector<Picture>& pictures, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
-    for (const Picture& p : pictures) WriteSheet(p, folder);
+    for (const Picture& p : pictures)
+        WriteSheet(p, folder);
     const Picture scene = BattleScene(pictures);
     WriteFileBytes(folder / "battle-1x.bmp", EncodeBmp(scene));
     WriteFileBytes(folder / "battle-3x.bmp", EncodeBmp(Enlarged(scene, 3)));

@@ -22,7 +22,8 @@ void ForEachFrame(const Craft& craft, int cellWidth, int cellHeight, Vec2 pivot,
 } // namespace
 
 Picture ShipSheet(std::string name, const Craft& craft) {
-    Picture p = IndexedPicture(std::move(name), 192, 192, 8, SharedPalette(), kShipKeyIndex, kBlack);
+    Picture p =
+        IndexedPicture(std::move(name), 192, 192, 8, SharedPalette(), kShipKeyIndex, kBlack);
     p.frameWidth = p.frameHeight = 32;
     ForEachFrame(craft, 32, 32, {16, 16}, [&](int x, int y, Colour c) {
         p.indices[std::size_t(y) * p.width + x] = NearestCraftIndex(c);

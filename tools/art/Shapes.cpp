@@ -51,8 +51,8 @@ Shape Capsule(Vec2 from, Vec2 to, double radius) {
     };
 }
 
-Shape TaperedArc(Vec2 centre, double radius, double fromDegrees, double toDegrees,
-                 double fromWidth, double toWidth) {
+Shape TaperedArc(Vec2 centre, double radius, double fromDegrees, double toDegrees, double fromWidth,
+                 double toWidth) {
     constexpr int kSteps = 48;
     std::vector<Vec2> outer;
     std::vector<Vec2> inner;
@@ -79,6 +79,10 @@ Shape Intersect(Shape a, Shape b) {
 
 Shape Subtract(Shape a, Shape b) {
     return [a = std::move(a), b = std::move(b)](Vec2 p) { return std::max(a(p), -b(p)); };
+}
+
+Shape Mirrored(Shape shape) {
+    return [s = std::move(shape)](Vec2 p) { return s({-p.x, p.y}); };
 }
 
 Shape MirroredPair(Shape rightSide) {

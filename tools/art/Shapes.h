@@ -19,13 +19,14 @@ Shape Ellipse(Vec2 centre, Vec2 radii);
 Shape Capsule(Vec2 from, Vec2 to, double radius);
 // A curved arm along a circle from one angle to another (degrees, clockwise from +x),
 // its width changing evenly from one end to the other.
-Shape TaperedArc(Vec2 centre, double radius, double fromDegrees, double toDegrees,
-                 double fromWidth, double toWidth);
+Shape TaperedArc(Vec2 centre, double radius, double fromDegrees, double toDegrees, double fromWidth,
+                 double toWidth);
 
 Shape Union(Shape a, Shape b);
 Shape Intersect(Shape a, Shape b);
 Shape Subtract(Shape a, Shape b);
-// The shape and its mirror image in x = 0.
+// The shape's mirror image in x = 0, and the shape together with it.
+Shape Mirrored(Shape shape);
 Shape MirroredPair(Shape rightSide);
 // The strip of the shape within `width` of its edge.
 Shape Rim(Shape shape, double width);

@@ -52,10 +52,12 @@ void CheckAll(const std::vector<Picture>& pictures) {
             CheckLayout(p, 144, 120, 32, 24, 20);
             CheckRotationFrames(p, 10, 10, 10.5);
             CheckMissileRightColumnsEmpty(p);
+            CheckEdgesReadable(p, 60);
         }
         if (p.name.starts_with("Ship")) {
             CheckLayout(p, 192, 192, 8, 32, 32);
             CheckRotationFrames(p, 16, 16, 16);
+            CheckEdgesReadable(p, 60);
         }
     }
 }
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
         CheckAll(pictures);
         const std::filesystem::path out = argv[1];
         std::filesystem::create_directories(out);
-        for (const Picture& p : pictures) WriteFileBytes(out / (p.name + ".bmp"), EncodeBmp(p));
+        for (const Picture& p : pictures)
+            WriteFileBytes(out / (p.name + ".bmp"), EncodeBmp(p));
         if (argc == 4) WritePreviews(pictures, argv[3]);
     } catch (const std::exception& e) {
         std::cerr << "make_art: " << e.what() << '\n';
