@@ -23,7 +23,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseDisplayModeTest,
     ::testing::Values(
         ModeCase{"Exact", {{640, 480, 16}, {800, 600, 32}, {800, 600, 16}}, DisplayMode{800, 600, 16}},
-        ModeCase{"RatioFallbackTakesSixteenBitsWhereListed",
+        ModeCase{"SameSizeAtAnotherDepth",
                  {{1280, 1024, 32}, {1024, 768, 32}, {1024, 768, 16}, {800, 600, 32}},
                  DisplayMode{800, 600, 32}},
         ModeCase{"RatioFallbackPrefersSixteenOfTheSameSize",

@@ -1,0 +1,98 @@
+#include "game/replay/ReplayScript.h"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream stream(line.substr(0, line.find('#')));
+    std::vector<std::string> words;
+    for (std::string word; stream >> word;) words.push_back(word);
+    return words;
+}
+
+std::int64_t Number(const std::string& word, std::int64_t low, std::int64_t high, int line) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size())
+        throw ReplayScriptError(line, "not a whole number: '" + word + "'");
+    if (value < low || value > high)
+        throw ReplayScriptError(line, "'" + word + "' is out of range " + std::to_string(low) +
+                                          ".." + std::to_string(high));
+    return value;
+}
+
+TMouseButton Button(const std::string& word, int line) {
+    if (word == "left") return TMouseButton::mbLeft;
+    if (word == "right") return TMouseButton::mbRight;
+    if (word == "middle") return TMouseButton::mbMiddle;
+    throw ReplayScriptError(line, "no such mouse button: '" + word + "'");
+}
+
+// Shot names become file names: plain names only, so a script cannot write elsewhere.
+bool PlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<ReplayCommand> ParseReplayScript(std::istream& script) {
+    using Kind = ReplayCommand::Kind;
+    constexpr std::int64_t kIntMin = std::numeric_limits<int>::min();
+    constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
+    std::vector<ReplayCommand> commands;
+    int lineNumber = 0;
+    for (std::string text; std::getline(script, text);) {
+        ++lineNumber;
+        const std::vector<std::string> words = Words(text);
+        if (words.empty()) continue;
+        ReplayCommand command;
+        command.line = lineNumber;
+        const std::string& verb = words[0];
+        auto expectArguments = [&](std::size_t count) {
+            if (words.size() != count + 1)
+                throw ReplayScriptError(lineNumber, "'" + verb + "' takes " +
+                                                        std::to_string(count) + " argument(s)");
+        };
+        if (verb == "run") {
+            expectArguments(1);
+            command.kind = Kind::Run;
+            command.count = Number(words[1], 0, std::numeric_limits<std::int32_t>::max(), lineNumber);
+        } else if (verb == "keydown" || verb == "keyup") {
+            expectArguments(1);
+            command.kind = verb == "keydown" ? Kind::KeyDown : Kind::KeyUp;
+            command.key = int(Number(words[1], 0, 255, lineNumber));
+        } else if (verb == "move") {
+            expectArguments(2);
+            command.kind = Kind::Move;
+            command.x = int(Number(words[1], kIntMin, kIntMax, lineNumber));
+            command.y = int(Number(words[2], kIntMin, kIntMax, lineNumber));
+        } else if (verb == "mousedown" || verb == "mouseup") {
+            expectArguments(1);
+            command.kind = verb == "mousedown" ? Kind::MouseDown : Kind::MouseUp;
+            command.button = Button(words[1], lineNumber);
+        } else if (verb == "focus") {
+            expectArguments(1);
+            if (words[1] == "off") command.kind = Kind::FocusOff;
+            else if (words[1] == "on") command.kind = Kind::FocusOn;
+            else throw ReplayScriptError(lineNumber, "focus is 'on' or 'off'");
+        } else if (verb == "shot") {
+            expectArguments(1);
+            command.kind = Kind::Shot;
+            command.name = words[1];
+            if (!PlainName(command.name))
+                throw ReplayScriptError(lineNumber, "a shot name is letters, digits, '-', '_' and '.'");
+        } else {
+            throw ReplayScriptError(lineNumber, "unknown command '" + verb + "'");
+        }
+        commands.push_back(std::move(command));
+    }
+    return commands;
+}

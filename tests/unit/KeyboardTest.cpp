@@ -1,0 +1,134 @@
+// The scancode table, the keyboard reader's sample and the roster.
+#include <gtest/gtest.h>
+
+#include "platform/DXInput.h"
+#include "platform/KeyTable.h"
+#include "platform/headless/HeadlessHost.h"
+#include "sprites/ShipData.h"
+
+namespace {
+
+struct KeyCase {
+    SDL_Scancode scancode;
+    int code;
+};
+
+class KeyTableTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyTableTest, MapsPhysicalKeyToVirtualKeyCode) {
+    EXPECT_EQ(VirtualKeyOf(GetParam().scancode), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameKeys, KeyTableTest,
+    ::testing::Values(
+        // Both Shift keys fire for player 1.
+        KeyCase{SDL_SCANCODE_LSHIFT, 16}, KeyCase{SDL_SCANCODE_RSHIFT, 16},
+        KeyCase{SDL_SCANCODE_W, 87}, KeyCase{SDL_SCANCODE_S, 83}, KeyCase{SDL_SCANCODE_A, 65},
+        KeyCase{SDL_SCANCODE_D, 68}, KeyCase{SDL_SCANCODE_H, 72}, KeyCase{SDL_SCANCODE_I, 73},
+        KeyCase{SDL_SCANCODE_K, 75}, KeyCase{SDL_SCANCODE_J, 74}, KeyCase{SDL_SCANCODE_L, 76},
+        KeyCase{SDL_SCANCODE_Z, 90},
+        KeyCase{SDL_SCANCODE_LEFT, 37}, KeyCase{SDL_SCANCODE_UP, 38},
+        KeyCase{SDL_SCANCODE_RIGHT, 39}, KeyCase{SDL_SCANCODE_DOWN, 40},
+        // Keypad keys by position: never arrows, whatever Num Lock says.
+        KeyCase{SDL_SCANCODE_KP_0, 96}, KeyCase{SDL_SCANCODE_KP_4, 100},
+        KeyCase{SDL_SCANCODE_KP_5, 101}, KeyCase{SDL_SCANCODE_KP_6, 102},
+        KeyCase{SDL_SCANCODE_KP_8, 104}, KeyCase{SDL_SCANCODE_KP_9, 105},
+        KeyCase{SDL_SCANCODE_KP_PLUS, 107},
+        KeyCase{SDL_SCANCODE_ESCAPE, 27},
+        KeyCase{SDL_SCANCODE_1, 49}, KeyCase{SDL_SCANCODE_0, 48}, KeyCase{SDL_SCANCODE_F1, 112},
+        KeyCase{SDL_SCANCODE_UNKNOWN, 0}, KeyCase{SDL_Scancode(SDL_NUM_SCANCODES), 0}),
+    [](const auto& info) {
+        return "Scancode" + std::to_string(int(info.param.scancode)) + "To" +
+               std::to_string(info.param.code);
+    });
+
+class KeyboardReaderTest : public ::testing::Test {
+protected:
+    HeadlessKeyboard keyboard;
+};
+
+TEST_F(KeyboardReaderTest, KeyIsDownFromTheSampleThatFoundIt) {
+    TDXInput input(keyboard);
+    keyboard.Keys.set(16).set(107);
+    EXPECT_FALSE(input.KeyDown(16)) << "nothing until a sample is taken";
+    input.Update();
+    EXPECT_TRUE(input.KeyDown(16));
+    EXPECT_TRUE(input.KeyDown(107));
+    EXPECT_FALSE(input.KeyDown(96));
+    keyboard.Keys.reset(16);
+    EXPECT_TRUE(input.KeyDown(16)) << "the last sample stands";
+    input.Update();
+    EXPECT_FALSE(input.KeyDown(16));
+}
+
+TEST_F(KeyboardReaderTest, OnlyCodesOneTo255CanBeDown) {
+    TDXInput input(keyboard);
+    keyboard.Keys.set();
+    input.Update();
+    EXPECT_FALSE(input.KeyDown(0));
+    EXPECT_TRUE(input.KeyDown(1));
+    EXPECT_TRUE(input.KeyDown(255));
+    EXPECT_FALSE(input.KeyDown(256));
+    EXPECT_FALSE(input.KeyDown(-1));
+}
+
+TEST_F(KeyboardReaderTest, AllKeysUpWhileAnotherWindowIsInFront) {
+    TDXInput input(keyboard);
+    keyboard.Keys.set(27);
+    keyboard.Foreground = false;
+    input.Update();
+    EXPECT_FALSE(input.KeyDown(27));
+}
+
+TEST_F(KeyboardReaderTest, AllKeysUpForTheWholeRunWhenTheKeyboardCannotBeOpened) {
+    keyboard.CanOpen = false;
+    TDXInput input(keyboard);
+    keyboard.CanOpen = true; // too late: the reader opens once, when the form loads
+    keyboard.Keys.set(27);
+    input.Update();
+    EXPECT_FALSE(input.KeyDown(27));
+}
+
+TEST_F(KeyboardReaderTest, FailedReadIsTriedOnceMore) {
+    TDXInput input(keyboard);
+    keyboard.Keys.set(65);
+    keyboard.FailingReads = 1;
+    input.Update();
+    EXPECT_TRUE(input.KeyDown(65));
+    keyboard.FailingReads = 2;
+    input.Update();
+    EXPECT_FALSE(input.KeyDown(65)) << "two failed reads: all keys up for this sample";
+}
+
+TEST(RosterTest, FilledWithTheFourPlayersAndTheirKeys) {
+    TRoster roster;
+    FillRoster(roster);
+    const struct {
+        const char* name;
+        TShipKeys keys;
+    } expected[] = {
+        {"Player1", {16, 87, 83, 65, 68}},
+        {"Player2", {72, 73, 75, 74, 76}},
+        {"Player3", {96, 38, 40, 37, 39}},
+        {"Player4", {107, 104, 101, 100, 102}},
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(roster[i].PlayerName, expected[i].name);
+        EXPECT_EQ(roster[i].KeyCodes, expected[i].keys) << expected[i].name;
+    }
+    EXPECT_TRUE(roster[4].PlayerName.empty());
+    EXPECT_EQ(roster[4].KeyCodes, TShipKeys{});
+}
+
+TEST(RosterTest, PackKeysKeepsTheOrderFireSpeedUpSlowDownLeftRight) {
+    const TShipKeys keys = PackKeys(1, 2, 3, 4, 5);
+    EXPECT_EQ(keys.Fire, 1);
+    EXPECT_EQ(keys.SpeedUp, 2);
+    EXPECT_EQ(keys.SlowDown, 3);
+    EXPECT_EQ(keys.TurnLeft, 4);
+    EXPECT_EQ(keys.TurnRight, 5);
+    static_assert(sizeof(TShipKeys) == 5, "five bytes with no gaps");
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// The replay runner's script language and its runs on the headless host.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "game/GameForm.h"
+#include "game/replay/ReplayRunner.h"
+#include "game/replay/ReplayScript.h"
+
+namespace {
+
+std::vector<ReplayCommand> Parse(const std::string& text) {
+    std::istringstream stream(text);
+    return ParseReplayScript(stream);
+}
+
+TEST(ReplayScriptTest, ReadsEveryCommandAndSkipsComments) {
+    const auto commands = Parse(
+        "# a battle\n"
+        "run 3\n"
+        "\n"
+        "keydown 16   # fire\n"
+        "keyup 16\n"
+        "move -5 99999\n"
+        "mousedown right\n"
+        "mouseup middle\n"
+        "focus off\n"
+        "focus on\n"
+        "shot menu-1\n");
+    using Kind = ReplayCommand::Kind;
+    ASSERT_EQ(commands.size(), 9u);
+    EXPECT_EQ(commands[0].kind, Kind::Run);
+    EXPECT_EQ(commands[0].count, 3);
+    EXPECT_EQ(commands[0].line, 2);
+    EXPECT_EQ(commands[1].kind, Kind::KeyDown);
+    EXPECT_EQ(commands[1].key, 16);
+    EXPECT_EQ(commands[2].kind, Kind::KeyUp);
+    EXPECT_EQ(commands[3].kind, Kind::Move);
+    EXPECT_EQ(commands[3].x, -5);
+    EXPECT_EQ(commands[3].y, 99999);
+    EXPECT_EQ(commands[4].kind, Kind::MouseDown);
+    EXPECT_EQ(commands[4].button, TMouseButton::mbRight);
+    EXPECT_EQ(commands[5].button, TMouseButton::mbMiddle);
+    EXPECT_EQ(commands[6].kind, Kind::FocusOff);
+    EXPECT_EQ(commands[7].kind, Kind::FocusOn);
+    EXPECT_EQ(commands[8].kind, Kind::Shot);
+    EXPECT_EQ(commands[8].name, "menu-1");
+}
+
+struct BadLine {
+    const char* text;
+    const char* why;
+    const char* name;
+};
+
+class ReplayScriptErrorTest : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(ReplayScriptErrorTest, NamesTheLineThatCannotBeParsed) {
+    const std::string script = std::string("run 1\n# fine so far\n") + GetParam().text + "\nrun 1\n";
+    try {
+        Parse(script);
+        FAIL() << "accepted " << GetParam().why;
+    } catch (const ReplayScriptError& error) {
+        EXPECT_EQ(error.Line(), 3) << GetParam().why;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReplayScriptErrorTest,
+    ::testing::Values(BadLine{"jump 3", "an unknown command", "UnknownCommand"}, BadLine{"run", "a missing count", "MissingCount"},
+                      BadLine{"run -1", "a negative count", "NegativeCount"}, BadLine{"run 2x", "a bad number", "BadNumber"},
+                      BadLine{"keydown 256", "a key code above 255", "KeyAbove255"},
+                      BadLine{"keydown 1 2", "an extra argument", "ExtraArgument"},
+                      BadLine{"move 1", "a missing coordinate", "MissingCoordinate"},
+                      BadLine{"move 1 99999999999", "a coordinate beyond 32 bits", "CoordinateBeyond32Bits"},
+                      BadLine{"mousedown thumb", "an unknown button", "UnknownButton"},
+                      BadLine{"focus maybe", "a bad focus", "BadFocus"},
+                      BadLine{"shot ../../etc/x", "a shot name that is a path", "ShotNameIsAPath"},
+                      BadLine{"shot a/b", "a shot name with a folder", "ShotNameWithFolder"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::string RunScript(const std::string& text) {
+    std::ostringstream state;
+    ReplayOptions options;
+    options.state = &state;
+    ReplayRunner runner(options);
+    runner.Run(Parse(text));
+    return state.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(ReplayRunnerTest, WritesOneStateLinePerTick) {
+    const auto lines = Lines(RunScript("run 3\nmove 310 310\nmousedown left\nmouseup left\nrun 1\n"));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0],
+              R"({"tick":1,"screen":"gsMainMenu","next":"gsNone","frameCount":0,"mousePos":[0,0],)"
+              R"("mouseUpPos":[-1,-1],"mouseIsDown":false,"closed":false,"cues":[],"sprites":[]})");
+    EXPECT_NE(lines[3].find(R"("screen":"gsSettings")"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find(R"("mousePos":[310,310])"), std::string::npos) << lines[3];
+}
+
+TEST(ReplayRunnerTest, NoTicksWhileNotActive) {
+    const auto lines = Lines(RunScript("run 1\nfocus off\nrun 5\nfocus on\nrun 3\n"));
+    ASSERT_EQ(lines.size(), 3u) << "one before; after focus returns the clock restarts first";
+    EXPECT_NE(lines[1].find(R"("tick":2)"), std::string::npos);
+}
+
+TEST(ReplayRunnerTest, StopsOnceTheFormHasClosed) {
+    const auto lines = Lines(RunScript("run 2\nkeydown 27\nrun 50\nkeyup 27\nrun 50\n"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[2].find(R"("closed":true)"), std::string::npos);
+}
+
+TEST(ReplayRunnerTest, SameScriptGivesTheSameLog) {
+    const std::string script = "run 2\nmove 110 310\nmousedown left\nmouseup left\n"
+                               "keydown 16\nkeydown 68\nrun 120\nkeydown 27\nrun 1\n";
+    EXPECT_EQ(RunScript(script), RunScript(script));
+}
+
+} // namespace
