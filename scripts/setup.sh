@@ -8,7 +8,7 @@ packages=(
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xdotool x11-utils imagemagick sox
+    xvfb xfonts-base xdotool x11-utils imagemagick sox
 )
 
 missing=()
