@@ -8,6 +8,8 @@
 
 #include "platform/Bitmap.h"
 #include "platform/DXDraw.h"
+#include "platform/NameIndex.h"
+#include "platform/SdlPtr.h"
 
 class TPictureCollectionItem {
 public:
@@ -27,6 +29,16 @@ public:
     // Frame `frame` with its top-left corner at (x, y), clipped, see-through colour left out.
     // Nothing for a frame outside the entry or while the display has no frames.
     void Draw(DrawSurface& target, int x, int y, int frame) const;
+
+private:
+    friend class TDXImageList;
+    int Columns() const;
+    int Rows() const;
+    // Cuts the picture into frames in the display's pixel format.
+    void CutFrames(const SDL_PixelFormat& format);
+    void ReleaseFrames() { frames_.clear(); }
+
+    std::vector<SurfacePtr> frames_;
 };
 
 class TDXImageList : public DisplayClient {
@@ -46,7 +58,7 @@ public:
     void SurfacesGone() override;
 
 private:
-    struct Impl;
     TDXDraw& draw_;
-    std::unique_ptr<Impl> impl_;
+    std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
+    TNameIndex<TPictureCollectionItem> index_;
 };

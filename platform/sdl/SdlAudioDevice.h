@@ -14,6 +14,7 @@ public:
     void Close() override;
     void Lock() override;
     void Unlock() override;
+    bool MixesOnItsOwn() const override { return device_ != 0; }
 
 private:
     static void Callback(void* self, Uint8* stream, int length);

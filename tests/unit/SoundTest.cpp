@@ -1,0 +1,277 @@
+// The sound device and the sound catalogue on the game form: cues, play copies, the mix.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "assets/EmbeddedAssets.h"
+#include "platform/AudioConvert.h"
+#include "platform/sdl/SdlAudioDevice.h"
+#include "sprites/PlayCue.h"
+
+namespace {
+
+TSamples Clamped(const std::vector<const TSamples*>& plays, std::size_t length) {
+    TSamples sum(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        int total = 0;
+        for (const TSamples* play : plays) total += i < play->size() ? (*play)[i] : 0;
+        sum[i] = std::int16_t(std::clamp(total, -32768, 32767));
+    }
+    return sum;
+}
+
+class SoundTest : public GameFixture {
+protected:
+    void SetUp() override {
+        host.Audio.Present = true;
+        CreateForm();
+        form->DXWaveList.OnPlay = [this](const std::string& name) { cued.push_back(name); };
+    }
+    TWaveCollectionItem& Entry(const char* name) { return form->DXWaveList.Find(name); }
+    // What the master copy of a sound should hold: its recording in the output's format.
+    TSamples Expected(const char* name) { return ConvertForOutput(Entry(name).Wave, host.Audio.Spec()); }
+    // The next `count` samples the output plays.
+    TSamples Pull(std::size_t count) {
+        const std::vector<std::uint8_t> bytes = host.Audio.Pull(int(count * sizeof(std::int16_t)));
+        TSamples samples(count);
+        std::memcpy(samples.data(), bytes.data(), bytes.size());
+        return samples;
+    }
+    int BusyCopies(const char* name) {
+        int busy = 0;
+        for (int i = 0; i < Entry(name).PlayCopyCount(); ++i) busy += Entry(name).PlayCopyBusy(i);
+        return busy;
+    }
+
+    std::vector<std::string> cued;
+};
+
+TEST_F(SoundTest, OutputOpensWhenTheFormLoadsWithTheFiveSounds) {
+    EXPECT_TRUE(form->DXSound.Initialized());
+    ASSERT_TRUE(host.Audio.IsOpen());
+    EXPECT_EQ(host.Audio.Spec().format, AUDIO_S16SYS);
+    const std::pair<const char*, std::size_t> sounds[] = {
+        {"GunShot", 2151}, {"AsteroidBoom", 7748}, {"ShipBoom", 11360}, {"LevelDone", 17855},
+        {"HighScore", 41926}};
+    ASSERT_EQ(form->DXWaveList.Count(), 5);
+    for (const auto& [name, frames] : sounds) {
+        const TWaveCollectionItem& entry = Entry(name);
+        EXPECT_EQ(entry.Name, name);
+        EXPECT_EQ(entry.Wave.Format().format, AUDIO_U8) << name;
+        EXPECT_EQ(entry.Wave.Format().channels, 1) << name;
+        EXPECT_EQ(entry.Wave.Format().freq, 11025) << name;
+        EXPECT_EQ(entry.Wave.FrameCount(), frames) << name;
+        EXPECT_EQ(entry.Wave.Bytes().size(), assets::FindEmbedded(std::string(name) + ".wav").size());
+        EXPECT_FALSE(entry.Looped);
+        EXPECT_EQ(entry.MaxPlayingCount, 0);
+        EXPECT_EQ(entry.PlayCopyCount(), 0) << "no play before the first cue";
+    }
+}
+
+TEST_F(SoundTest, CueNameIgnoresLetterCase) {
+    PlayCue("gunshot", false);
+    PlayCue("GUNSHOT", false);
+    EXPECT_EQ(&form->DXWaveList.Find("gUnShOt"), &Entry("GunShot"));
+    EXPECT_EQ(BusyCopies("GunShot"), 2);
+    EXPECT_EQ(cued, (std::vector<std::string>{"GunShot", "GunShot"}));
+}
+
+TEST_F(SoundTest, UnknownNameRaisesWaveNotFound) {
+    for (const char* name : {"Gunshots", "", "Missle"}) {
+        try {
+            PlayCue(name, false);
+            ADD_FAILURE() << "'" << name << "' was played";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Wave '" + std::string(name) + "' not found");
+        }
+    }
+    EXPECT_TRUE(cued.empty());
+}
+
+TEST_F(SoundTest, MixOfOneCueIsItsRecordingInTheOutputFormat) {
+    const TSamples expected = Expected("GunShot");
+    // 11025 Hz to 44100 Hz: four output samples for every recorded one.
+    EXPECT_NEAR(double(expected.size()), 4.0 * 2151, 16);
+    PlayCue("GunShot", false);
+    const TSamples mixed = Pull(expected.size() + 500);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), mixed.begin()));
+    EXPECT_TRUE(std::all_of(mixed.begin() + std::ptrdiff_t(expected.size()), mixed.end(),
+                            [](std::int16_t s) { return s == 0; }));
+    EXPECT_EQ(BusyCopies("GunShot"), 0);
+    // The shot's recorded peak of 57 steps out of 128 carries over to 16 bits.
+    const auto [low, high] = std::minmax_element(mixed.begin(), mixed.end());
+    EXPECT_NEAR(std::max(-int(*low), int(*high)), 57 * 256, 4 * 256);
+}
+
+TEST_F(SoundTest, FourShotsInOneFrameOverlapAndAFifthLaterReusesTheFirstCopy) {
+    for (int i = 0; i < 4; ++i) PlayCue("GunShot", false);
+    ASSERT_EQ(Entry("GunShot").PlayCopyCount(), 4);
+    EXPECT_EQ(BusyCopies("GunShot"), 4);
+
+    const TSamples one = Expected("GunShot");
+    const TSamples mixed = Pull(one.size());
+    EXPECT_EQ(mixed, Clamped({&one, &one, &one, &one}, one.size()));
+    EXPECT_GT(std::count(mixed.begin(), mixed.end(), std::int16_t(32767)), 0)
+        << "four shots at once are loud enough to reach the limit";
+    EXPECT_EQ(BusyCopies("GunShot"), 0);
+
+    PlayCue("GunShot", false);
+    EXPECT_EQ(Entry("GunShot").PlayCopyCount(), 4);
+    EXPECT_TRUE(Entry("GunShot").PlayCopyBusy(0));
+    EXPECT_EQ(BusyCopies("GunShot"), 1);
+}
+
+TEST_F(SoundTest, HitAndExplosionInOneFrameSoundTogether) {
+    PlayCue("AsteroidBoom", false);
+    PlayCue("ShipBoom", false);
+    EXPECT_EQ(BusyCopies("AsteroidBoom"), 1);
+    EXPECT_EQ(BusyCopies("ShipBoom"), 1);
+    const TSamples hit = Expected("AsteroidBoom");
+    const TSamples blast = Expected("ShipBoom");
+    const std::size_t length = std::max(hit.size(), blast.size());
+    EXPECT_EQ(Pull(length), Clamped({&hit, &blast}, length));
+}
+
+TEST_F(SoundTest, WaitingOnTheHeadlessOutputReturnsAtOnce) {
+    // Nothing mixes unless the test pulls, so waiting for the end would never end.
+    PlayCue("ShipBoom", true);
+    EXPECT_EQ(BusyCopies("ShipBoom"), 1);
+}
+
+TEST_F(SoundTest, LostSoundMemoryIsPreparedAgainAndPlaysAsBefore) {
+    PlayCue("GunShot", false);
+    PlayCue("GunShot", false);
+    Pull(100);
+    form->DXSound.Restore();
+    EXPECT_EQ(Entry("GunShot").PlayCopyCount(), 2) << "copies are kept";
+    EXPECT_EQ(BusyCopies("GunShot"), 0) << "and fall silent";
+    const TSamples quiet = Pull(100);
+    EXPECT_TRUE(std::all_of(quiet.begin(), quiet.end(), [](std::int16_t s) { return s == 0; }));
+    PlayCue("GunShot", false);
+    const TSamples expected = Expected("GunShot");
+    EXPECT_EQ(Pull(expected.size()), expected);
+}
+
+TEST_F(SoundTest, ReopenedOutputStartsAfreshAndPlays) {
+    PlayCue("ShipBoom", false);
+    form->DXSound.Reopen();
+    ASSERT_TRUE(form->DXSound.Initialized());
+    EXPECT_EQ(Entry("ShipBoom").PlayCopyCount(), 0);
+    PlayCue("ShipBoom", false);
+    const TSamples expected = Expected("ShipBoom");
+    EXPECT_EQ(Pull(expected.size()), expected);
+}
+
+TEST_F(SoundTest, ClosingTheOutputReleasesEveryCopyAndSilencesLaterCues) {
+    PlayCue("GunShot", false);
+    PlayCue("AsteroidBoom", false);
+    form->DXSound.Finalize();
+    EXPECT_FALSE(host.Audio.IsOpen());
+    EXPECT_EQ(Entry("GunShot").PlayCopyCount(), 0);
+    EXPECT_EQ(Entry("AsteroidBoom").PlayCopyCount(), 0);
+    PlayCue("GunShot", true);
+    EXPECT_EQ(Entry("GunShot").PlayCopyCount(), 0);
+    EXPECT_EQ(cued.size(), 3u) << "cues are still told";
+}
+
+class SilentSoundTest : public GameFixture {};
+
+TEST_F(SilentSoundTest, WithoutAnOutputTheGameRunsAndCuesReportNothing) {
+    std::vector<std::string> cued;
+    StartGame();
+    form->DXWaveList.OnPlay = [&](const std::string& name) { cued.push_back(name); };
+    EXPECT_FALSE(form->DXSound.Initialized());
+    for (const char* name : {"GunShot", "AsteroidBoom", "ShipBoom"}) {
+        EXPECT_NO_THROW(PlayCue(name, false));
+        EXPECT_NO_THROW(PlayCue(name, true));
+        EXPECT_EQ(form->DXWaveList.Find(name).PlayCopyCount(), 0);
+    }
+    EXPECT_EQ(cued.size(), 6u);
+    EXPECT_THROW(PlayCue("Nothing", false), std::runtime_error);
+    EXPECT_TRUE(Tick());
+    EXPECT_TRUE(host.Errors.Messages.empty());
+}
+
+TWave GunShot() {
+    TWave wave;
+    wave.LoadFromBytes(assets::FindEmbedded("GunShot.wav"));
+    return wave;
+}
+
+TEST(SoundConversion, AtTheRecordingsRateSamplesOnlyWidenTo16Bits) {
+    const TWave wave = GunShot();
+    SDL_AudioSpec output{};
+    output.freq = 11025;
+    output.format = AUDIO_S16SYS;
+    output.channels = 1;
+    const TSamples samples = ConvertForOutput(wave, output);
+    ASSERT_EQ(samples.size(), wave.Samples().size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const int widened = (int(wave.Samples()[i]) - 128) * 256;
+        ASSERT_LT(std::abs(samples[i] - widened), 256) << "sample " << i;
+    }
+}
+
+TEST(SoundConversion, AMonoRecordingSoundsTheSameOnBothChannels) {
+    const TWave wave = GunShot();
+    SDL_AudioSpec output{};
+    output.freq = 22050;
+    output.format = AUDIO_S16SYS;
+    output.channels = 2;
+    const TSamples samples = ConvertForOutput(wave, output);
+    ASSERT_EQ(samples.size() % 2, 0u);
+    EXPECT_NEAR(double(samples.size()), 2.0 * 2 * 2151, 16);
+    for (std::size_t i = 0; i + 1 < samples.size(); i += 2) ASSERT_EQ(samples[i], samples[i + 1]);
+}
+
+TEST(SoundConversion, BytesThatAreNoRecordingAreRefused) {
+    const std::uint8_t junk[] = {'R', 'I', 'F', 'X', 0, 0, 0, 0};
+    TWave wave;
+    EXPECT_THROW(wave.LoadFromBytes(junk), std::runtime_error);
+    EXPECT_TRUE(wave.Empty());
+}
+
+// SDL's dummy driver calls back from a thread of its own, in real time, like a sound card.
+class DummyAudioDriver {
+public:
+    DummyAudioDriver() {
+        if (const char* before = SDL_getenv("SDL_AUDIODRIVER")) before_ = before;
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    ~DummyAudioDriver() {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_setenv("SDL_AUDIODRIVER", before_.c_str(), 1);
+    }
+    DummyAudioDriver(const DummyAudioDriver&) = delete;
+    DummyAudioDriver& operator=(const DummyAudioDriver&) = delete;
+
+private:
+    std::string before_;
+};
+
+TEST(RunningSoundDevice, WaitingReturnsOnceThePlayHasEnded) {
+    const DummyAudioDriver driver;
+    SdlAudioDevice device;
+    TDXSound sound(device);
+    TDXWaveList waves(sound);
+    TWaveCollectionItem& shot = waves.Add();
+    shot.Name = "GunShot";
+    shot.Wave = GunShot();
+    sound.Initialize();
+    if (!sound.Initialized()) GTEST_SKIP() << "no dummy audio driver: " << SDL_GetError();
+    shot.Play(true);
+    ASSERT_EQ(shot.PlayCopyCount(), 1);
+    EXPECT_FALSE(shot.PlayCopyBusy(0));
+    shot.Play(false);
+    shot.Play(false);
+    EXPECT_EQ(shot.PlayCopyCount(), 2) << "the ended copy is used again, one more for the overlap";
+}
+
+} // namespace
