@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 
 bool HeadlessDisplay::SetMode(const DisplayMode& mode, int /*surfaceWidth*/, int /*surfaceHeight*/) {
@@ -13,7 +14,16 @@ bool HeadlessDisplay::SetMode(const DisplayMode& mode, int /*surfaceWidth*/, int
 
 void HeadlessDisplay::Present(const SDL_Surface& surface) {
     ++PresentCount;
-    LastFrame.reset(SDL_DuplicateSurface(const_cast<SDL_Surface*>(&surface)));
+    // The copy is overwritten in place: a fresh frame-sized allocation per present dominates
+    // long runs under the address sanitizer.
+    const bool fits = LastFrame && LastFrame->w == surface.w && LastFrame->h == surface.h &&
+                      LastFrame->pitch == surface.pitch &&
+                      LastFrame->format->format == surface.format->format;
+    if (!fits) {
+        LastFrame.reset(SDL_DuplicateSurface(const_cast<SDL_Surface*>(&surface)));
+        return;
+    }
+    std::memcpy(LastFrame->pixels, surface.pixels, std::size_t(surface.pitch) * surface.h);
 }
 
 bool HeadlessDisplay::TakeSurfaceLoss() {

@@ -46,14 +46,16 @@ bool SdlDisplay::SetMode(const DisplayMode& mode, int surfaceWidth, int surfaceH
         window_.reset();
         return false;
     }
-    SDL_ShowWindow(window_.get());
-    SDL_RaiseWindow(window_.get());
     const int refresh = sdlMode->refresh_rate > 0 ? sdlMode->refresh_rate : kFallbackRefreshHz;
     pacer_.emplace(1'000'000'000ull / std::uint64_t(refresh));
+    // The renderer first: SDL may rebuild the window for it, and a window rebuilt after
+    // showing flickers and loses the input focus it was given.
     if (!CreateRenderer()) {
         window_.reset();
         return false;
     }
+    SDL_ShowWindow(window_.get());
+    SDL_RaiseWindow(window_.get());
     return true;
 }
 

@@ -12,9 +12,19 @@
 
 namespace {
 
+// Drivers SDL falls back to when there is no screen at all.
+bool IsScreenless(const char* driver) {
+    return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
 class SdlVideo {
 public:
-    SdlVideo() : started_(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {}
+    SdlVideo() : started_(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+        if (started_ && IsScreenless(SDL_GetCurrentVideoDriver())) {
+            SDL_SetError("no X11 or Wayland display found (is DISPLAY set?)");
+            started_ = false;
+        }
+    }
     ~SdlVideo() { SDL_Quit(); }
     SdlVideo(const SdlVideo&) = delete;
     SdlVideo& operator=(const SdlVideo&) = delete;
