@@ -1,8 +1,45 @@
 // The battle: four ships, their missiles and explosions.
+#include <string>
+
 #include "game/GameForm.h"
+#include "sprites/ShipData.h"
+#include "sprites/ShipSprite.h"
 
-void TGameForm::EnterBattle() {}
+namespace {
+constexpr std::int32_t kMoveCount = 100;
+constexpr int kEscape = 27;
+} // namespace
 
-void TGameForm::BattleFrame() {}
+void TGameForm::EnterBattle() {
+    FrameCount = 0;
+    // The ships write their names with these; the canvas keeps them until set again.
+    TCanvas& canvas = DXDraw.Surface().Canvas();
+    canvas.Brush.Color = clBlack;
+    canvas.Font.Color = clGreen;
+    for (int n = 1; n <= 4; ++n) {
+        TShipSprite& ship = DXSpriteEngine.Engine.Create<TShipSprite>();
+        Ships[std::size_t(n - 1)] = &ship;
+        ship.SetImage("Ship" + std::to_string(n));
+        const TShipSpriteData& player = ShipData[std::size_t(n - 1)];
+        ship.PlayerName = player.PlayerName;
+        ship.PlayerNumber = std::uint8_t(n);
+        ship.KeyCodes = player.KeyCodes;
+    }
+}
 
-void TGameForm::LeaveBattle() {}
+void TGameForm::BattleFrame() {
+    // The frame acts on the keys as they are now, not as at the start of the tick.
+    DXInput.Update();
+    DrawSurface& surface = DXDraw.Surface();
+    surface.Fill(surface.ColorMatch(clBlack));
+    TSpriteEngine& engine = DXSpriteEngine.Engine;
+    engine.MoveAll(kMoveCount);
+    engine.RemoveDead();
+    engine.DrawAll();
+    if (DXInput.KeyDown(kEscape)) NextScreen = gsMainMenu;
+    ++FrameCount;
+}
+
+void TGameForm::LeaveBattle() {
+    DXSpriteEngine.Engine.RemoveAll();
+}

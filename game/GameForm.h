@@ -14,6 +14,7 @@
 #include "platform/DXInput.h"
 #include "platform/DXSound.h"
 #include "platform/DXTimer.h"
+#include "platform/RandomGenerator.h"
 #include "platform/SpriteEngine.h"
 
 class TShipSprite;
@@ -45,6 +46,9 @@ public:
 
     // The battle's ships in player order; live only while that battle runs.
     std::array<TShipSprite*, 4> Ships{};
+
+    // The one generator of the run; only the making of moving sprites draws from it.
+    TRandomGenerator Random;
 
     void FormCreate();
     void DXDrawInitialize();

@@ -1,0 +1,16 @@
+#pragma once
+// A missile: flies straight, speeds up, expires, and carries the damage it does to a ship.
+
+#include <cstdint>
+
+#include "sprites/MovingSprite.h"
+
+class TGunSprite : public TMovingSprite {
+  public:
+    // Cues "GunShot". The firing ship sets speed, heading and place right afterwards.
+    explicit TGunSprite(TSpriteEngine& parent);
+
+    void Advance(std::int32_t moveCount) override;
+
+    std::int32_t Damage = 0;
+};

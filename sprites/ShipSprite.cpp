@@ -1,0 +1,115 @@
+#include "sprites/ShipSprite.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "game/GameForm.h"
+#include "sprites/GunSprite.h"
+#include "sprites/PlayCue.h"
+
+namespace {
+constexpr double kMaxSpeed = 8.0;
+constexpr double kMinSpeed = -5.0;
+constexpr double kSpeedStep = 0.1;
+// Both in move units: 15 and 16 frames.
+constexpr std::int32_t kImmunity = 1500;
+constexpr std::int32_t kReload = 1500;
+constexpr double kLaunchDistance = 55;
+constexpr double kLaunchBoost = 2.5;
+// Half the missile's frame, so that it is centred on the launch point.
+constexpr double kMissileHalfWidth = 12;
+constexpr double kMissileHalfHeight = 10;
+constexpr double kExplosionFrameSpeed = 0.005;
+
+// Labels sit on whole pixels, halves going to the even one (the default rounding mode).
+int R(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
+} // namespace
+
+TShipSprite::TShipSprite(TSpriteEngine& parent) : TMovingSprite(parent) {
+    TurnStep = 10;
+    MaxHealth = 100;
+    Health = 100;
+}
+
+void TShipSprite::DoControl(std::int32_t moveCount) {
+    TMovingSprite::DoControl(moveCount);
+    const TDXInput& input = GameForm->DXInput;
+    if (input.KeyDown(KeyCodes.SpeedUp)) Speed = Speed + kSpeedStep;
+    if (input.KeyDown(KeyCodes.SlowDown)) Speed = Speed - kSpeedStep;
+    if (input.KeyDown(KeyCodes.TurnLeft)) SetAngle(Angle - TurnStep);
+    if (input.KeyDown(KeyCodes.TurnRight)) SetAngle(Angle + TurnStep);
+    if (input.KeyDown(KeyCodes.Fire) && AddCount(Age, -kReload) > LastShot) Fire();
+    // The missile has already taken the speed from before the limits.
+    if (Speed > kMaxSpeed) Speed = kMaxSpeed;
+    if (Speed < kMinSpeed) Speed = kMinSpeed;
+}
+
+void TShipSprite::Fire() {
+    TMoveState state;
+    GetState(state);
+    const TCenter center = GetCenter();
+    const double radians = state.Angle * std::numbers::pi / 180;
+    const double px = center.X + std::cos(radians + std::numbers::pi / 2) * kLaunchDistance;
+    const double py = center.Y + std::cos(radians) * kLaunchDistance;
+    TGunSprite& missile = Engine().Create<TGunSprite>();
+    missile.Speed = state.Speed + kLaunchBoost;
+    missile.SetAngle(state.Angle);
+    missile.X = px - kMissileHalfWidth;
+    missile.Y = py - kMissileHalfHeight;
+    LastShot = Age;
+}
+
+void TShipSprite::Advance(std::int32_t moveCount) {
+    TMovingSprite::Advance(moveCount);
+    if (Stage == kStageFlying) {
+        DrawLabels();
+    } else if (FramePos >= FrameTotal - 1) {
+        Stage = kStageBurntOut;
+        MarkDead();
+    }
+}
+
+void TShipSprite::DrawLabels() {
+    TCanvas& canvas = Engine().Surface().Canvas();
+    const int w = canvas.TextWidth(PlayerName);
+    const int h = canvas.TextHeight(PlayerName);
+    canvas.TextOut(R(X - w / 2.0 + Width / 2.0), R(Y - h - 2), PlayerName);
+    const int bar = R(Y + Height + 2);
+    // The whole bar in red, right to left, then what is left of the health in green over it.
+    canvas.MoveTo(R(X + Width), bar);
+    canvas.Pen.Color = clRed;
+    canvas.Pen.Width = 2;
+    canvas.LineTo(R(X), bar);
+    canvas.Pen.Color = clGreen;
+    canvas.LineTo(R(X + double(Health) / MaxHealth * Width), bar);
+    canvas.Pen.Width = 1;
+    canvas.Release();
+}
+
+void TShipSprite::HandleContact(TSprite& other) {
+    auto* missile = dynamic_cast<TGunSprite*>(&other);
+    if (missile && Age >= kImmunity && CanCollide) {
+        Health -= missile->Damage;
+        missile->MarkDead();
+        PlayCue("AsteroidBoom", false);
+    }
+    // Also for every further sprite touching an exploding ship in the same test.
+    if (Health < 0) Explode();
+}
+
+void TShipSprite::Explode() {
+    const TPictureCollectionItem& explosion = GameForm->DXImageList.Find("Explosion");
+    // ImageName stays: only the picture and its frame geometry change.
+    ImageItem = &explosion;
+    Width = explosion.Width();
+    Height = explosion.Height();
+    FrameTotal = explosion.PatternCount();
+    FramePos = 0;
+    FrameSpeed = kExplosionFrameSpeed;
+    Health = -1;
+    Stage = kStageExploding;
+    CanCollide = false;
+    PlayCue("ShipBoom", false);
+}

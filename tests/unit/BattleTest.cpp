@@ -1,0 +1,144 @@
+// The battle screen: entry, frame and leave steps, drawing order, and a battle again.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "BattleFixture.h"
+#include "sprites/ShipData.h"
+
+namespace {
+
+constexpr int kEscape = 27;
+
+using BattleTest = BattleFixture;
+
+TEST_F(BattleTest, EntryPutsTheFourPlayersShipsOnTheField) {
+    StartBattle();
+    EXPECT_EQ(form->FrameCount, 0);
+    TCanvas& canvas = form->DXDraw.Surface().Canvas();
+    EXPECT_EQ(canvas.Brush.Color, clBlack);
+    EXPECT_EQ(canvas.Font.Color, clGreen);
+
+    const double dealt[4][3] = {{1, 19, 300}, {162, 164, 240}, {255, 97, 130}, {340, 50, 170}};
+    ASSERT_EQ(Engine().Count(), 4);
+    for (int n = 1; n <= 4; ++n) {
+        const TShipSprite& ship = Ship(n);
+        EXPECT_EQ(&Engine().Items(n - 1), &ship) << "ships join in player order";
+        EXPECT_EQ(ship.ImageName, "Ship" + std::to_string(n));
+        EXPECT_EQ(ship.Width, 32);
+        EXPECT_EQ(ship.FrameTotal, 36);
+        EXPECT_EQ(ship.PlayerName, ShipData[std::size_t(n - 1)].PlayerName);
+        EXPECT_EQ(ship.PlayerNumber, n);
+        EXPECT_EQ(ship.KeyCodes, ShipData[std::size_t(n - 1)].KeyCodes);
+        EXPECT_EQ(ship.X, dealt[n - 1][0]);
+        EXPECT_EQ(ship.Y, dealt[n - 1][1]);
+        EXPECT_EQ(ship.Angle, dealt[n - 1][2]);
+        EXPECT_EQ(ship.Health, 100);
+        EXPECT_EQ(ship.MaxHealth, 100);
+        EXPECT_EQ(ship.TurnStep, 10);
+        EXPECT_EQ(ship.LastShot, 0);
+    }
+}
+
+TEST_F(BattleTest, EachFrameClearsToBlackMovesEverySpriteOnceAndCounts) {
+    StartBattle();
+    for (int frame = 1; frame <= 3; ++frame) {
+        Tick();
+        EXPECT_EQ(form->FrameCount, frame);
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(Ship(n).Age, 100 * frame);
+    }
+    // The menu's blue is gone everywhere the sprites are not.
+    for (auto [x, y] : {std::pair{700, 550}, {799, 599}, {0, 599}, {500, 300}})
+        EXPECT_EQ(Pixel(x, y), 0) << x << "," << y;
+}
+
+TEST_F(BattleTest, FirstShipLiesOnTopOfEveryOther) {
+    StartBattle();
+    ParkShips();
+    Tick();
+    EXPECT_EQ(Engine().DrawOrder().back(), &Ship(1));
+    // Ship 1 alone, then ship 2 under it at the same place.
+    auto block = [&] {
+        std::vector<std::uint16_t> pixels;
+        for (int y = 100; y < 132; ++y)
+            for (int x = 100; x < 132; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
+    };
+    const std::vector<std::uint16_t> alone = block();
+    Park(Ship(2), 100, 100);
+    Tick();
+    const std::vector<std::uint16_t> together = block();
+    int shipTwoShows = 0;
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        if (alone[i] != 0) {
+            ASSERT_EQ(together[i], alone[i]) << i;
+        } else {
+            shipTwoShows += together[i] != 0;
+        }
+    }
+    EXPECT_GT(shipTwoShows, 0);
+}
+
+TEST_F(BattleTest, EscapeLeavesForTheMenuAndFreesEverySprite) {
+    StartBattle();
+    HoldKey(16); // player 1 fires, so missiles are in flight when the battle is left
+    Ticks(20);
+    ASSERT_FALSE(All<TGunSprite>().empty());
+    ReleaseKey(16);
+    HoldKey(kEscape);
+    Tick();
+    EXPECT_EQ(form->CurrentScreen, gsMainMenu);
+    EXPECT_EQ(Engine().Count(), 0);
+    EXPECT_TRUE(Engine().DrawOrder().empty());
+    EXPECT_EQ(form->FrameCount, 21);
+}
+
+TEST_F(BattleTest, NextBattleStartsAfreshWithFourNewShips) {
+    StartBattle();
+    Ticks(30);
+    HoldKey(kEscape);
+    Tick();
+    ReleaseKey(kEscape);
+    Tick(); // a menu frame
+    ClickStart();
+    EXPECT_EQ(form->FrameCount, 0);
+    ASSERT_EQ(Engine().Count(), 4);
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(&Engine().Items(n - 1), &Ship(n));
+        EXPECT_EQ(Ship(n).Age, 0);
+        EXPECT_EQ(Ship(n).Health, 100);
+        EXPECT_EQ(Ship(n).ImageName, "Ship" + std::to_string(n));
+    }
+    // The generator runs on: these are the fifth to eighth sprites of the run.
+    EXPECT_NE(Ship(1).X, 1.0);
+    Tick();
+    EXPECT_EQ(form->FrameCount, 1);
+}
+
+TEST_F(BattleTest, FieldStaysEmptyOnceEveryShipHasBurntOut) {
+    StartBattle();
+    ParkShips();
+    OutliveImmunity();
+    for (int n = 1; n <= 4; ++n) {
+        Ship(n).Health = 0;
+        MissileOn(Ship(n));
+    }
+    Ticks(14);
+    EXPECT_EQ(Engine().Count(), 4); // the last explosion frame is still due
+    Tick();
+    EXPECT_EQ(Engine().Count(), 0);
+    Tick();
+    EXPECT_EQ(form->CurrentScreen, gsBattle);
+    for (int y = 0; y < 600; y += 7) {
+        for (int x = 0; x < 800; x += 7) {
+            const bool underPointer = x >= 100 && x <= 150 && y >= 300 && y <= 350;
+            if (!underPointer) {
+                ASSERT_EQ(Pixel(x, y), 0) << x << "," << y;
+            }
+        }
+    }
+}
+
+} // namespace
