@@ -12,6 +12,7 @@ ReplayRunner::ReplayRunner(ReplayOptions options)
     host_.Audio.Present = options_.recordAudio;
     application_.CreateForm(std::make_unique<TGameForm>(host_.Devices));
     form_ = static_cast<TGameForm*>(application_.MainForm());
+    form_->DXWaveList.OnPlay = [this](const std::string& name) { cues_.push_back(name); };
     application_.ShowMainForm();
 }
 

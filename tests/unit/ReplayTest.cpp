@@ -124,3 +124,47 @@ TEST(ReplayRunnerTest, SameScriptGivesTheSameLog) {
 }
 
 } // namespace
+
+namespace {
+
+// Into a battle, then player 1 fires as soon as the reload allows.
+// Tick 3 takes the click; the ship's 17th move step, the first that may fire, is in tick 20.
+constexpr int kShotTick = 3 + 17;
+const char* const kFiringScript = "run 2\nmove 110 310\nmousedown left\nmouseup left\nrun 1\n"
+                                  "move 600 500\nkeydown 16\nrun 20\n";
+
+TEST(ReplayRunnerTest, LogsEveryCueInTheTickThatStartedIt) {
+    const auto lines = Lines(RunScript(kFiringScript));
+    int shotTick = 0;
+    for (const std::string& line : lines)
+        if (line.find(R"("cues":["GunShot"])") != std::string::npos) {
+            shotTick = std::stoi(line.substr(line.find(':') + 1));
+            break;
+        }
+    EXPECT_EQ(shotTick, kShotTick) << "no single GunShot logged where expected";
+}
+
+TEST(ReplayRunnerTest, RecordedAudioHoldsTheCuedSound) {
+    std::istringstream script(kFiringScript);
+    ReplayOptions options;
+    options.recordAudio = true;
+    ReplayRunner runner(options);
+    runner.Run(ParseReplayScript(script));
+    const SDL_AudioSpec& spec = runner.AudioSpec();
+    ASSERT_EQ(spec.format, AUDIO_S16SYS);
+    const std::vector<std::uint8_t>& bytes = runner.Audio();
+    const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data());
+    const std::size_t count = bytes.size() / sizeof(std::int16_t);
+    const std::size_t perTick = std::size_t(spec.freq * spec.channels / ReplayRunner::kFramesPerSecond);
+    const std::size_t shotAt = (kShotTick - 1) * perTick; // the shot tick's period
+    ASSERT_GT(count, shotAt + perTick);
+    auto loudest = [&](std::size_t from, std::size_t to) {
+        int peak = 0;
+        for (std::size_t i = from; i < to; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+        return peak;
+    };
+    EXPECT_EQ(loudest(0, shotAt), 0) << "silence before the shot";
+    EXPECT_GT(loudest(shotAt, shotAt + perTick), 1000) << "the shot is heard in its own tick";
+}
+
+} // namespace
