@@ -44,15 +44,18 @@ void TMovingSprite::DoControl(std::int32_t /*moveCount*/) {}
 
 void TMovingSprite::SetImage(const std::string& name) {
     ImageName = name;
-    const TPictureCollectionItem& item = GameForm->DXImageList.Find(name);
-    ImageItem = &item;
-    Width = item.Width();
-    Height = item.Height();
-    FrameTotal = item.PatternCount();
+    TakeFrames(GameForm->DXImageList.Find(name));
     FirstFrame = 0;
     FrameLoop = false;
     FrameSpeed = 0;
     SetAngle(Angle);
+}
+
+void TMovingSprite::TakeFrames(const TPictureCollectionItem& item) {
+    ImageItem = &item;
+    Width = item.Width();
+    Height = item.Height();
+    FrameTotal = item.PatternCount();
 }
 
 void TMovingSprite::SetAngle(std::int32_t value) {

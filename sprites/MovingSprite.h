@@ -50,6 +50,9 @@ class TMovingSprite : public TImageSprite {
     // For a subclass that chooses its own picture before the random placement.
     TMovingSprite(TSpriteEngine& parent, std::string_view imageName);
 
+    // Draws from `item` from now on, with its frame size and count.
+    void TakeFrames(const TPictureCollectionItem& item);
+
     // Counts in move units; wraps rather than overflows, as the game never guards them.
     static std::int32_t AddCount(std::int32_t a, std::int32_t b) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) +

@@ -100,12 +100,8 @@ void TShipSprite::HandleContact(TSprite& other) {
 }
 
 void TShipSprite::Explode() {
-    const TPictureCollectionItem& explosion = GameForm->DXImageList.Find("Explosion");
     // ImageName stays: only the picture and its frame geometry change.
-    ImageItem = &explosion;
-    Width = explosion.Width();
-    Height = explosion.Height();
-    FrameTotal = explosion.PatternCount();
+    TakeFrames(GameForm->DXImageList.Find("Explosion"));
     FramePos = 0;
     FrameSpeed = kExplosionFrameSpeed;
     Health = -1;
