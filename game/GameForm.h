@@ -75,6 +75,7 @@ public:
     void LeaveBattle();
 
     TDXDraw& FormDisplay() override { return DXDraw; }
+    void SoundOutputChanged() override { DXSound.Reopen(); }
 
 protected:
     TDXTimer& FormTimer() override { return DXTimer; }

@@ -33,11 +33,14 @@ void TDXDraw::Finalize() {
 
 bool TDXDraw::CanDraw() {
     if (!initialized_ || initializing_ || !surface_) return false;
-    if (device_.TakeSurfaceLoss()) {
+    // A loss is remembered until a restore succeeds: the device reports it only once.
+    if (device_.TakeSurfaceLoss()) restorePending_ = true;
+    if (restorePending_) {
         initializing_ = true;
         const bool restored = device_.Restore();
         initializing_ = false;
         if (!restored) return false;
+        restorePending_ = false;
         surface_->Fill(0);
         NotifyReady();
     }
@@ -48,18 +51,34 @@ void TDXDraw::Flip() {
     if (CanDraw()) device_.Present(surface_->Sdl());
 }
 
+namespace {
+
+// No screen comes near this many pixels; keeping pointer positions within it leaves the game's
+// sums on them (the pointer picture's offset, the buttons' edges) far from overflowing.
+constexpr long long kPointerReach = 1 << 20;
+
+int ToSurface(int screen, int offset) {
+    return int(std::clamp(static_cast<long long>(screen) - offset, -kPointerReach, kPointerReach));
+}
+
+} // namespace
+
 void TDXDraw::MouseMove(int screenX, int screenY) {
-    if (OnMouseMove) OnMouseMove(screenX - device_.SurfaceOffsetX(), screenY - device_.SurfaceOffsetY());
+    if (OnMouseMove)
+        OnMouseMove(ToSurface(screenX, device_.SurfaceOffsetX()),
+                    ToSurface(screenY, device_.SurfaceOffsetY()));
 }
 
 void TDXDraw::MouseDown(TMouseButton button, int screenX, int screenY) {
     if (OnMouseDown)
-        OnMouseDown(button, screenX - device_.SurfaceOffsetX(), screenY - device_.SurfaceOffsetY());
+        OnMouseDown(button, ToSurface(screenX, device_.SurfaceOffsetX()),
+                    ToSurface(screenY, device_.SurfaceOffsetY()));
 }
 
 void TDXDraw::MouseUp(TMouseButton button, int screenX, int screenY) {
     if (OnMouseUp)
-        OnMouseUp(button, screenX - device_.SurfaceOffsetX(), screenY - device_.SurfaceOffsetY());
+        OnMouseUp(button, ToSurface(screenX, device_.SurfaceOffsetX()),
+                  ToSurface(screenY, device_.SurfaceOffsetY()));
 }
 
 void TDXDraw::RemoveClient(DisplayClient& client) {

@@ -72,4 +72,5 @@ private:
     std::vector<DisplayClient*> clients_;
     bool initialized_ = false;
     bool initializing_ = false;
+    bool restorePending_ = false;
 };

@@ -24,6 +24,8 @@ public:
     Host& GetHost() { return host_; }
 
     virtual TDXDraw& FormDisplay() = 0;
+    // The machine's sound outputs changed: ours went away, or one came while we had none.
+    virtual void SoundOutputChanged() {}
 
 protected:
     virtual TDXTimer& FormTimer() = 0;

@@ -21,6 +21,7 @@ TextRenderer::TextRenderer() {
 
 TextRenderer::~TextRenderer() {
     rendered_.clear();
+    measured_.clear();
     fonts_.clear();
     if (ttfStarted_) TTF_Quit();
 }
@@ -59,11 +60,19 @@ TTF_Font& TextRenderer::Font(const std::string& fontName, int points) {
 }
 
 SDL_Point TextRenderer::Measure(const std::string& fontName, int points, const std::string& text) {
+    // The ships measure their names every frame; shaping the text each time would cost more
+    // than drawing it.
+    SizeKey key{fontName, points, text};
+    const auto found = measured_.find(key);
+    if (found != measured_.end()) return found->second;
     TTF_Font& font = Font(fontName, points);
     int width = 0;
     int height = 0;
     if (!text.empty()) TTF_SizeUTF8(&font, text.c_str(), &width, &height);
-    return SDL_Point{width, TTF_FontHeight(&font)};
+    const SDL_Point size{width, TTF_FontHeight(&font)};
+    if (measured_.size() >= kMaxRenderedTexts) measured_.clear();
+    measured_.emplace(std::move(key), size);
+    return size;
 }
 
 SDL_Surface* TextRenderer::Render(const std::string& fontName, int points, TColor ink,

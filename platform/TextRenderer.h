@@ -33,10 +33,12 @@ private:
     };
     using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
     using TextKey = std::tuple<std::string, int, TColor, TColor, std::string, std::uint32_t>;
+    using SizeKey = std::tuple<std::string, int, std::string>;
 
     TTF_Font& Font(const std::string& fontName, int points);
 
     bool ttfStarted_ = false;
     std::map<std::pair<std::string, int>, FontPtr> fonts_;
     std::map<TextKey, SurfacePtr> rendered_;
+    std::map<SizeKey, SDL_Point> measured_;
 };

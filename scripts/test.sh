@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: in the normal build, then in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
+# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run. Last, the
+# input fuzzer (clang) runs briefly over its committed seed inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,3 +16,7 @@ scripts/build.sh build
 echo "== sanitizer build"
 scripts/build.sh build-asan -DSPACEBATTLE_SANITIZE=ON -DSPACEBATTLE_BENCHMARKS=OFF
 (cd build-asan && ctest --output-on-failure -j2)
+
+echo "== fuzz build"
+scripts/fuzz.sh --build-only
+(cd build-fuzz && ctest --output-on-failure)

@@ -30,7 +30,11 @@ void SdlAudioDevice::Unlock() {
 }
 
 void SdlAudioDevice::Callback(void* self, Uint8* stream, int length) {
-    auto* device = static_cast<SdlAudioDevice*>(self);
-    if (device->mix_) device->mix_(stream, length);
-    else SDL_memset(stream, 0, std::size_t(length));
+    static_cast<SdlAudioDevice*>(self)->FillPeriod(stream, length);
+}
+
+void SdlAudioDevice::FillPeriod(Uint8* stream, int length) {
+    if (mix_) mix_(stream, length);
+    // Silence is 0 in the signed 16-bit output we ask for.
+    if (!mix_ || Muted()) SDL_memset(stream, 0, std::size_t(length));
 }

@@ -60,40 +60,19 @@ bool SdlDisplay::SetMode(const DisplayMode& mode, int surfaceWidth, int surfaceH
 }
 
 bool SdlDisplay::CreateRenderer() {
-    texture_.reset();
-    renderer_.reset();
-    // The software renderer uploads a 16-bit frame far faster than the OpenGL one does on
-    // machines without a GPU; it cannot wait for the blank, so Present paces itself.
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!renderer_) return false;
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB565,
-                                     SDL_TEXTUREACCESS_STREAMING, surfaceSize_.x, surfaceSize_.y));
-    if (!texture_) return false;
-    UpdateOffset();
-    return true;
-}
-
-void SdlDisplay::UpdateOffset() {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
-    offset_ = {(width - surfaceSize_.x) / 2, (height - surfaceSize_.y) / 2};
+    return presenter_.AttachToWindow(*window_, surfaceSize_.x, surfaceSize_.y);
 }
 
 void SdlDisplay::Present(const SDL_Surface& surface) {
-    if (!renderer_ || !texture_) return;
-    SDL_UpdateTexture(texture_.get(), nullptr, surface.pixels, surface.pitch);
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    const SDL_Rect target{offset_.x, offset_.y, surface.w, surface.h};
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+    if (!presenter_.Attached()) return;
+    presenter_.Compose(surface);
     if (pacer_) {
         const double seconds =
             double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
         const std::uint64_t wait = pacer_->WaitBeforePresent(std::uint64_t(seconds * 1e9));
         if (wait >= 1'000'000ull) SDL_Delay(Uint32(wait / 1'000'000ull));
     }
-    SDL_RenderPresent(renderer_.get());
+    presenter_.Show();
 }
 
 bool SdlDisplay::TakeSurfaceLoss() {

@@ -5,6 +5,7 @@
 
 #include "platform/Devices.h"
 #include "platform/FramePacer.h"
+#include "platform/sdl/FramePresenter.h"
 #include "platform/SdlPtr.h"
 
 class SdlDisplay : public DisplayDevice {
@@ -17,8 +18,8 @@ public:
     bool TakeSurfaceLoss() override;
     bool Restore() override;
     void SetCursorVisible(bool visible) override;
-    int SurfaceOffsetX() const override { return offset_.x; }
-    int SurfaceOffsetY() const override { return offset_.y; }
+    int SurfaceOffsetX() const override { return presenter_.Offset().x; }
+    int SurfaceOffsetY() const override { return presenter_.Offset().y; }
 
     // Called for the renderer's reset events.
     void NoteSurfaceLoss() { lost_ = true; }
@@ -26,13 +27,10 @@ public:
 
 private:
     bool CreateRenderer();
-    void UpdateOffset();
 
     WindowPtr window_;
-    RendererPtr renderer_;
-    TexturePtr texture_;
+    FramePresenter presenter_;
     SDL_Point surfaceSize_{0, 0};
-    SDL_Point offset_{0, 0};
     std::optional<FramePacer> pacer_;
     bool lost_ = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDevices.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlEvents.h"
 
 namespace {
 
@@ -33,37 +34,6 @@ public:
 private:
     bool started_;
 };
-
-std::optional<TMouseButton> ButtonOf(Uint8 sdlButton) {
-    switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return TMouseButton::mbLeft;
-    case SDL_BUTTON_RIGHT: return TMouseButton::mbRight;
-    case SDL_BUTTON_MIDDLE: return TMouseButton::mbMiddle;
-    default: return std::nullopt;
-    }
-}
-
-void Dispatch(const SDL_Event& event, TDXForm& form, SdlDisplay& display) {
-    TDXDraw& draw = form.FormDisplay();
-    switch (event.type) {
-    case SDL_QUIT: form.Close(); break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) form.Close();
-        break;
-    case SDL_MOUSEMOTION: draw.MouseMove(event.motion.x, event.motion.y); break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (auto button = ButtonOf(event.button.button))
-            draw.MouseDown(*button, event.button.x, event.button.y);
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (auto button = ButtonOf(event.button.button))
-            draw.MouseUp(*button, event.button.x, event.button.y);
-        break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: display.NoteSurfaceLoss(); break;
-    default: break;
-    }
-}
 
 bool IsActive(const SdlDisplay& display) {
     SDL_Window* window = display.Window();
@@ -99,10 +69,14 @@ int RunSdlApplication(const FormFactory& makeForm) {
 
     SDL_Event event;
     while (!application.Terminated()) {
-        const bool polling = form.WantsIdle() && IsActive(display);
+        const bool active = IsActive(display);
+        audio.SetMuted(!active);
+        const bool polling = form.WantsIdle() && active;
         // With the timer off or suspended there is nothing to do until something happens.
-        if (!polling && SDL_WaitEventTimeout(&event, 100)) Dispatch(event, form, display);
-        while (!application.Terminated() && SDL_PollEvent(&event)) Dispatch(event, form, display);
+        if (!polling && SDL_WaitEventTimeout(&event, 100))
+            DispatchSdlEvent(event, form, display, audio);
+        while (!application.Terminated() && SDL_PollEvent(&event))
+            DispatchSdlEvent(event, form, display, audio);
         if (application.Terminated()) break;
         // A tick presents on the next refresh; when none was due yet, yield the core.
         if (!application.Idle(IsActive(display)) && polling) SDL_Delay(1);

@@ -1,0 +1,176 @@
+// spacebattle_bench: the costs the game is held to, side by side with their yardsticks.
+// scripts/bench.sh runs it; every figure is the median of several repetitions.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "BenchGame.h"
+#include "PlainFrame.h"
+#include "RatioReporter.h"
+#include "platform/Mixer.h"
+#include "sprites/ShipSprite.h"
+
+namespace {
+
+constexpr int kRepetitions = 5;
+
+// The 40 frames every drawing measure puts on the surface: one of each ship, 36 missiles.
+struct FrameChoice {
+    const char* picture;
+    int frame;
+};
+FrameChoice Choice(int n) {
+    static const char* const kShips[] = {"Ship1", "Ship2", "Ship3", "Ship4"};
+    if (n < 4) return {kShips[n], n * 9};
+    return {"Missle", n % 36};
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+    BenchGame game;
+    game.FillBattle();
+    const int before = game.PresentCount();
+    for (auto _ : state) {
+        game.Pin();
+        game.Tick();
+    }
+    if (game.PresentCount() - before != int(state.iterations()))
+        state.SkipWithError("a frame was not presented");
+    if (game.Form().DXSpriteEngine.Engine.Count() != 40) state.SkipWithError("not 40 sprites");
+}
+
+void BM_BattleFloor(benchmark::State& state) {
+    PlainBattleFrame frame;
+    for (auto _ : state) {
+        frame.Draw();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_FrameDraw(benchmark::State& state) {
+    BenchGame game;
+    TGameForm& form = game.Form();
+    std::vector<const TPictureCollectionItem*> items;
+    for (int n = 0; n < 40; ++n)
+        items.push_back(&form.DXImageList.Find(Choice(n).picture));
+    DrawSurface& surface = form.DXDraw.Surface();
+    for (auto _ : state) {
+        for (int n = 0; n < 40; ++n) {
+            const SDL_Point at = SpritePlace(n);
+            items[std::size_t(n)]->Draw(surface, at.x, at.y, Choice(n).frame);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_PlainBlitLoop(benchmark::State& state) {
+    std::vector<std::vector<SurfacePtr>> pictures;
+    for (const char* ship : {"Ship1.bmp", "Ship2.bmp", "Ship3.bmp", "Ship4.bmp"})
+        pictures.push_back(CutPlainFrames(ship, 32, 32, SDL_Color{0, 0, 0, 255}));
+    pictures.push_back(CutPlainFrames("Missle.bmp", 24, 20, SDL_Color{0, 0, 0, 255}));
+    std::vector<SDL_Surface*> frames;
+    for (int n = 0; n < 40; ++n)
+        frames.push_back(pictures[std::size_t(n < 4 ? n : 4)][std::size_t(Choice(n).frame)].get());
+    SurfacePtr surface(MakeRgb565Surface(800, 600));
+    for (auto _ : state) {
+        for (int n = 0; n < 40; ++n) {
+            const SDL_Point at = SpritePlace(n);
+            SDL_Rect to{at.x, at.y, 0, 0};
+            SDL_BlitSurface(frames[std::size_t(n)], nullptr, surface.get(), &to);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_MenuFrame(benchmark::State& state) {
+    BenchGame game;
+    game.Form().DXDraw.MouseMove(130, 310); // over "Start": one button hovered
+    for (auto _ : state)
+        game.Tick();
+}
+
+void BM_Mix8Copies(benchmark::State& state) {
+    // Two seconds of noise at the output's rate, longer than any of the game's sounds.
+    auto samples = std::make_shared<TSamples>(88200);
+    std::uint32_t seed = 1;
+    for (std::int16_t& sample : *samples) {
+        seed = seed * 1664525u + 1013904223u;
+        sample = std::int16_t(seed >> 20);
+    }
+    std::vector<std::unique_ptr<TPlayCopy>> copies;
+    for (int n = 0; n < 8; ++n) {
+        auto copy = std::make_unique<TPlayCopy>();
+        copy->Samples = samples;
+        copy->Position = std::size_t(n) * 5000;
+        copy->Looped = true; // busy for ever
+        copy->Busy = true;
+        copies.push_back(std::move(copy));
+    }
+    std::vector<std::int16_t> period(1024);
+    for (auto _ : state) {
+        MixCopies(copies, period);
+        benchmark::DoNotOptimize(period.data());
+    }
+}
+
+void BM_ContactTest40(benchmark::State& state) {
+    BenchGame game;
+    game.FillBattle();
+    TSpriteEngine& engine = game.Form().DXSpriteEngine.Engine;
+    std::int32_t contacts = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < engine.Count(); ++i)
+            contacts += engine.Items(i).CheckContacts();
+    }
+    if (contacts != 0) state.SkipWithError("sprites touched");
+}
+
+// The present path on its own: upload the finished frame, then the renderer's copy and show.
+void BM_PresentUpload(benchmark::State& state) {
+    SurfacePtr frame(MakeRgb565Surface(800, 600));
+    SurfacePtr output(MakeRgb565Surface(800, 600));
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(output.get()));
+    TexturePtr texture(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB565,
+                                         SDL_TEXTUREACCESS_STREAMING, 800, 600));
+    for (auto _ : state)
+        SDL_UpdateTexture(texture.get(), nullptr, frame->pixels, frame->pitch);
+}
+
+void BM_Present(benchmark::State& state) {
+    SurfacePtr frame(MakeRgb565Surface(800, 600));
+    SurfacePtr output(MakeRgb565Surface(800, 600));
+    FramePresenter presenter;
+    if (!presenter.AttachToSurface(*output, 800, 600)) state.SkipWithError(SDL_GetError());
+    for (auto _ : state) {
+        presenter.Compose(*frame);
+        presenter.Show();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_BattleFrame)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BattleFloor)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameDraw)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainBlitLoop)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MenuFrame)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Mix8Copies)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ContactTest40)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PresentUpload)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Present)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+    // Repetitions of different benchmarks take turns, so that a burst of load from elsewhere
+    // on the machine does not land on one side of a ratio only. A later flag can undo it.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool met = reporter.PrintRatios();
+    benchmark::Shutdown();
+    return met ? 0 : 1;
+}

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the game and runs the benchmark program: a battle frame at full load against its floor,
+# our frame draw against plain SDL blits, a menu frame, the mixer and the contact test, each
+# printed as a ratio against its yardstick and target. Exits non-zero when a target is missed.
+# Extra arguments go to the benchmark (e.g. --benchmark_filter=Battle).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="${SPACEBATTLE_BENCH_BUILD:-build}"
+scripts/build.sh "$dir" -DSPACEBATTLE_BENCHMARKS=ON >/dev/null
+# No screen and no sound are needed: the frames go to a 16-bit surface through SDL's software
+# renderer, and nothing is played.
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec "$dir/bench/spacebattle_bench" "$@"
