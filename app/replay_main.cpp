@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "game/replay/ReplayRunner.h"
-#include "game/replay/WavFile.h"
+#include "replay/ReplayRunner.h"
+#include "replay/WavFile.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "game/GameForm.h"
-#include "game/replay/GameInvariants.h"
-#include "game/replay/ReplayRunner.h"
+#include "replay/GameInvariants.h"
+#include "replay/ReplayRunner.h"
 #include "sprites/ShipData.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "Fnv1a.h"
-#include "game/replay/ReplayRunner.h"
-#include "game/replay/ReplayScript.h"
+#include "replay/ReplayRunner.h"
+#include "replay/ReplayScript.h"
 
 namespace {
 

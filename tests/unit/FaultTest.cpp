@@ -10,7 +10,7 @@
 #include "Fnv1a.h"
 #include "ReplayCommands.h"
 #include "game/GameForm.h"
-#include "game/replay/ReplayRunner.h"
+#include "replay/ReplayRunner.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/replay/ReplayScript.h"
+#include "replay/ReplayScript.h"
 #include "sprites/ShipData.h"
 
 namespace replay {

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "game/GameForm.h"
-#include "game/replay/ReplayRunner.h"
-#include "game/replay/ReplayScript.h"
+#include "replay/ReplayRunner.h"
+#include "replay/ReplayScript.h"
 
 namespace {
 

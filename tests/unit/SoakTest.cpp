@@ -11,8 +11,8 @@
 
 #include "ReplayCommands.h"
 #include "game/GameForm.h"
-#include "game/replay/GameInvariants.h"
-#include "game/replay/ReplayRunner.h"
+#include "replay/GameInvariants.h"
+#include "replay/ReplayRunner.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/replay/ReplayScript.h"
+#include "replay/ReplayScript.h"
 #include "platform/Application.h"
 #include "platform/headless/HeadlessHost.h"
 

@@ -1,7 +1,7 @@
-#include "game/replay/StateLog.h"
+#include "replay/StateLog.h"
 
 #include "game/GameForm.h"
-#include "game/replay/JsonLine.h"
+#include "replay/JsonLine.h"
 #include "sprites/GunSprite.h"
 #include "sprites/ShipSprite.h"
 

@@ -1,4 +1,4 @@
-#include "game/replay/JsonLine.h"
+#include "replay/JsonLine.h"
 
 #include <charconv>
 #include <cmath>

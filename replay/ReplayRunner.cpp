@@ -1,11 +1,11 @@
-#include "game/replay/ReplayRunner.h"
+#include "replay/ReplayRunner.h"
 
 #include <SDL_image.h>
 
 #include <stdexcept>
 
 #include "game/GameForm.h"
-#include "game/replay/StateLog.h"
+#include "replay/StateLog.h"
 
 ReplayRunner::ReplayRunner(ReplayOptions options)
     : options_(std::move(options)), application_(host_.Errors) {

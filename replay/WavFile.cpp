@@ -1,4 +1,4 @@
-#include "game/replay/WavFile.h"
+#include "replay/WavFile.h"
 
 #include <fstream>
 #include <stdexcept>

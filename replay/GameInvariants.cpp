@@ -1,4 +1,4 @@
-#include "game/replay/GameInvariants.h"
+#include "replay/GameInvariants.h"
 
 #include "game/GameForm.h"
 #include "sprites/GunSprite.h"

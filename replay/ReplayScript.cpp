@@ -1,4 +1,4 @@
-#include "game/replay/ReplayScript.h"
+#include "replay/ReplayScript.h"
 
 #include <cctype>
 #include <charconv>
