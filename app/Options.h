@@ -1,0 +1,34 @@
+#pragma once
+// The game's command line: what was asked for, as plain values main() hands on.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/OptionParser.h"
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    // Options added to the table in Options.cpp keep their values here.
+};
+
+// What main() should do after reading the command line.
+enum class CommandLineAction { Play, ShowHelp, ShowVersion, Fail };
+
+struct CommandLine {
+    CommandLineAction action = CommandLineAction::Play;
+    Options options;
+    std::string error; // set when action is Fail
+};
+
+std::span<const OptionRow<Options>> OptionTable();
+
+// args are the arguments after the program's name.
+CommandLine ParseCommandLine(std::span<const std::string_view> args);
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The text --help prints: options, the players' keys, where to report bugs.
+std::string UsageText();
+// "spacebattle 1.0.0"
+std::string VersionText();

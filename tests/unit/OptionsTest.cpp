@@ -1,0 +1,142 @@
+// The command-line parser: a sample table exercises every kind of value, the game's own table
+// the actions main() takes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Version.h"
+
+namespace {
+
+struct Sample {
+    bool flag = false;
+    std::string file;
+    std::optional<long> port; // set, maybe to 0, when --port was given
+};
+
+const std::array<OptionRow<Sample>, 3> kSampleTable{{
+    {"--flag", OptionValue::None, "", "a flag",
+     [](Sample& s, std::optional<std::string_view>) {
+         s.flag = true;
+         return std::string();
+     }},
+    {"--file", OptionValue::Required, "FILE", "a file",
+     [](Sample& s, std::optional<std::string_view> v) {
+         s.file = std::string(*v);
+         return std::string();
+     }},
+    {"--port", OptionValue::Optional, "PORT", "a port",
+     [](Sample& s, std::optional<std::string_view> v) {
+         if (!v) {
+             s.port = 0;
+             return std::string();
+         }
+         s.port = ParseNumberInRange(*v, 1, 65535);
+         return s.port ? std::string() : "'" + std::string(*v) + "' is not a port (1 to 65535)";
+     }},
+}};
+
+struct SampleCase {
+    std::vector<std::string_view> args;
+    bool flag;
+    std::string file;
+    std::optional<long> port;
+    std::string error; // "" when the arguments are good
+};
+
+TEST(OptionParserTest, ReadsEachKindOfValueAndRejectsBadArguments) {
+    const std::vector<SampleCase> cases = {
+        {{}, false, "", std::nullopt, ""},
+        {{"--flag"}, true, "", std::nullopt, ""},
+        {{"--file", "a.rec"}, false, "a.rec", std::nullopt, ""},
+        {{"--file=a.rec", "--flag"}, true, "a.rec", std::nullopt, ""},
+        {{"--file", "--flag"},
+         false,
+         "--flag",
+         std::nullopt,
+         ""}, // a required value is taken as is
+        {{"--port"}, false, "", 0, ""},
+        {{"--port", "7777"}, false, "", 7777, ""},
+        {{"--port=7777"}, false, "", 7777, ""},
+        {{"--port", "--flag"}, true, "", 0, ""}, // an optional value never swallows an option
+        {{"--file"}, false, "", std::nullopt, "--file needs a value: FILE"},
+        {{"--port", "0"}, false, "", std::nullopt, "--port: '0' is not a port (1 to 65535)"},
+        {{"--port", "65536"},
+         false,
+         "",
+         std::nullopt,
+         "--port: '65536' is not a port (1 to 65535)"},
+        {{"--port=77x"}, false, "", std::nullopt, "--port: '77x' is not a port (1 to 65535)"},
+        {{"--port="}, false, "", std::nullopt, "--port: '' is not a port (1 to 65535)"},
+        {{"--flag=yes"}, true, "", std::nullopt, "--flag takes no value"},
+        {{"--colour"}, false, "", std::nullopt, "unknown option '--colour'"},
+        {{"--colour=red"}, false, "", std::nullopt, "unknown option '--colour'"},
+        {{"-f"}, false, "", std::nullopt, "unexpected argument '-f'"},
+        {{"--"}, false, "", std::nullopt, "unexpected argument '--'"},
+        {{"level2"}, false, "", std::nullopt, "unexpected argument 'level2'"},
+        {{"--flag", "--flagx"}, true, "", std::nullopt, "unknown option '--flagx'"},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (auto arg : c.args)
+            joined += std::string(arg) + " ";
+        SCOPED_TRACE("args: " + joined);
+        const auto parsed = ParseArguments<Sample>(kSampleTable, c.args);
+        EXPECT_EQ(parsed.error, c.error);
+        if (!c.error.empty()) continue;
+        EXPECT_EQ(parsed.values.flag, c.flag);
+        EXPECT_EQ(parsed.values.file, c.file);
+        EXPECT_EQ(parsed.values.port, c.port);
+    }
+}
+
+TEST(OptionParserTest, UsageListsEveryRowWithItsValueAndHelpAligned) {
+    EXPECT_EQ(FormatOptionRows<Sample>(kSampleTable), "  --flag         a flag\n"
+                                                      "  --file FILE    a file\n"
+                                                      "  --port [PORT]  a port\n");
+}
+
+struct LineCase {
+    std::vector<std::string_view> args;
+    CommandLineAction action;
+};
+
+TEST(CommandLineTest, HelpVersionAndErrorsChooseWhatMainDoes) {
+    const std::vector<LineCase> cases = {
+        {{}, CommandLineAction::Play},
+        {{"--help"}, CommandLineAction::ShowHelp},
+        {{"--version"}, CommandLineAction::ShowVersion},
+        {{"--version", "--help"}, CommandLineAction::ShowHelp},
+        {{"--help", "--nonsense"}, CommandLineAction::Fail},
+        {{"--nonsense"}, CommandLineAction::Fail},
+        {{"-h"}, CommandLineAction::Fail},
+        {{"--help=me"}, CommandLineAction::Fail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no args" : std::string(c.args.front()));
+        const CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.error.empty(), c.action != CommandLineAction::Fail);
+    }
+}
+
+TEST(CommandLineTest, ReadsArgvAfterTheProgramName) {
+    const char* argv[] = {"--version", "--help"}; // argv[0] is the program, never an option
+    EXPECT_EQ(ParseCommandLine(1, argv).action, CommandLineAction::Play);
+    EXPECT_EQ(ParseCommandLine(2, argv).action, CommandLineAction::ShowHelp);
+}
+
+TEST(CommandLineTest, UsageShowsEveryOptionTheKeysAndWhereToReportBugs) {
+    const std::string usage = UsageText();
+    for (const auto& row : OptionTable())
+        EXPECT_NE(usage.find(row.name), std::string::npos);
+    EXPECT_NE(usage.find("Player 4  Keypad +"), std::string::npos);
+    EXPECT_NE(usage.find(SPACEBATTLE_BUG_URL), std::string::npos);
+    EXPECT_EQ(VersionText(), "spacebattle 1.0.0");
+}
+
+} // namespace
