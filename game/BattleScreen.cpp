@@ -37,7 +37,8 @@ void TGameForm::BattleFrame() {
     engine.RemoveDead();
     engine.DrawAll();
     if (DXInput.KeyDown(kEscape)) NextScreen = gsMainMenu;
-    ++FrameCount;
+    // Wraps as the sprites' counters do, never overflowing.
+    FrameCount = std::int32_t(std::uint32_t(FrameCount) + 1u);
 }
 
 void TGameForm::LeaveBattle() {

@@ -38,6 +38,9 @@ public:
     TGameScreen CurrentScreen = gsMainMenu;
     TGameScreen NextScreen = gsMainMenu;
     std::int32_t FrameCount = 0;
+    // An Escape still held from the screen that asked for the menu must not close it:
+    // the menu acts on Escape only once it has seen the key up.
+    bool MenuEscapeArmed = false;
 
     // Pointer state, in surface pixels.
     TPoint MousePos{0, 0};

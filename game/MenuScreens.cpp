@@ -13,6 +13,7 @@ void TGameForm::EnterMenu() {
     canvas.Font.Color = clBlack;
     canvas.Pen.Color = clGray;
     canvas.Font.Name = "Moderne";
+    MenuEscapeArmed = false;
 }
 
 void TGameForm::MenuFrame() {
@@ -24,7 +25,10 @@ void TGameForm::MenuFrame() {
     if (DrawButton(button)) NextScreen = gsBattle;
     MakeButton("Settings", 300, 300, 75, 25, button);
     if (DrawButton(button)) NextScreen = gsSettings;
-    if (DXInput.KeyDown(kEscape)) Close();
+    if (!DXInput.KeyDown(kEscape))
+        MenuEscapeArmed = true;
+    else if (MenuEscapeArmed)
+        Close();
 }
 
 void TGameForm::LeaveMenu() {}

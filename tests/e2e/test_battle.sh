@@ -64,16 +64,13 @@ peak=$(audio_peak "$audio" $((before + onset)) 8604) # 195 ms at 44100 Hz
 [ $((peak - GUNSHOT_PEAK)) -le 600 ] && [ $((GUNSHOT_PEAK - peak)) -le 600 ] ||
     e2e_fail "the first sound peaks at $peak, a GunShot at $GUNSHOT_PEAK"
 
-# --- Escape back to the menu. Held over two frames it would also close the menu, so tap it
-# as briefly as X allows, again and again, until one tap falls on a battle frame's sample.
-for _ in $(seq 1 150); do
-    xdotool key Escape
-    sleep 0.03
-    got=$(e2e_rgb "$(e2e_shot back)" 5 5)
-    e2e_near "$got" "${BLUE[*]}" && break
-    e2e_game_running || e2e_fail "the game ended instead of returning to the menu"
-done
-e2e_near "$got" "${BLUE[*]}" || e2e_fail "Escape did not bring the menu back"
+# --- Escape back to the menu, pressed as a person does: down for about 120 ms (several
+# frames), then up. The menu waits for the key to come up, so the game stays.
+e2e_key_down Escape
+sleep 0.12
+e2e_key_up Escape
+e2e_wait_rgb 5 5 "${BLUE[@]}" back >/dev/null
+sleep 0.3
 e2e_game_running || e2e_fail "the game ended instead of returning to the menu"
 e2e_wait_rgb 172 322 "${SILVER[@]}" menu-again >/dev/null
 

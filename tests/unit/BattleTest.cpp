@@ -1,6 +1,7 @@
 // The battle screen: entry, frame and leave steps, drawing order, and a battle again.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "BattleFixture.h"
@@ -79,6 +80,20 @@ TEST_F(BattleTest, FirstShipLiesOnTopOfEveryOther) {
         }
     }
     EXPECT_GT(shipTwoShows, 0);
+}
+
+// Past 2^31 frames the count wraps to the lowest value, as the sprites' ages do, without
+// overflowing a signed integer (the sanitizer build halts on that).
+TEST_F(BattleTest, FrameCountWrapsAfterItsLargestValue) {
+    StartBattle();
+    form->FrameCount = std::numeric_limits<std::int32_t>::max() - 1;
+    Tick();
+    EXPECT_EQ(form->FrameCount, std::numeric_limits<std::int32_t>::max());
+    Tick();
+    EXPECT_EQ(form->FrameCount, std::numeric_limits<std::int32_t>::min());
+    Tick();
+    EXPECT_EQ(form->FrameCount, std::numeric_limits<std::int32_t>::min() + 1);
+    EXPECT_EQ(form->CurrentScreen, gsBattle);
 }
 
 TEST_F(BattleTest, EscapeLeavesForTheMenuAndFreesEverySprite) {

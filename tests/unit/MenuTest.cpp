@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "GameFixture.h"
@@ -132,31 +133,75 @@ TEST_F(MenuTest, Player1ReportsItsClickToNoEffect) {
     }
 }
 
-struct EscapeCase {
-    const char* name;
-    bool releasedAfterOneTick;
-    bool closed;
+// A person's Escape lasts several frames: the press that leaves a screen for the menu is
+// still down in the menu's first frames. The menu waits to see it up, then acts on the next.
+struct HeldEscapeCase {
+    TGameScreen from;
+    int heldTicks;
 };
-void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HeldEscapeCase& c, std::ostream* os) {
+    *os << (c.from == gsBattle ? "battle" : "settings") << ", held " << c.heldTicks;
+}
 
-class MenuEscapeTest : public MenuTest, public ::testing::WithParamInterface<EscapeCase> {};
+class HeldEscapeTest : public MenuTest, public ::testing::WithParamInterface<HeldEscapeCase> {
+protected:
+    void Enter(TGameScreen screen) {
+        if (screen == gsSettings) return OpenSettings();
+        Ticks(2);
+        ClickAt(110, 310); // the pointer stays on "Start" as the battle is left
+        Tick();
+        ASSERT_EQ(form->CurrentScreen, gsBattle);
+        Ticks(2);
+    }
+};
 
-TEST_P(MenuEscapeTest, EscapeFromSettingsReturnsAndEndsOnlyIfStillHeld) {
-    const EscapeCase& c = GetParam();
-    OpenSettings();
+TEST_P(HeldEscapeTest, EscapeHeldFromAnotherScreenReturnsToTheMenuAndOnlyAFreshPressEnds) {
+    const HeldEscapeCase& c = GetParam();
+    Enter(c.from);
     HoldKey(kEscape);
+    for (int tick = 1; tick <= c.heldTicks; ++tick) {
+        Tick();
+        ASSERT_EQ(form->CurrentScreen, gsMainMenu) << "tick " << tick;
+        ASSERT_FALSE(form->Closed()) << "tick " << tick;
+    }
+    ReleaseKey(kEscape);
     Tick();
     EXPECT_EQ(form->CurrentScreen, gsMainMenu);
     EXPECT_FALSE(form->Closed());
-    if (c.releasedAfterOneTick) ReleaseKey(kEscape);
+    EXPECT_EQ(FillOf(kMenuBoxes[0]), Rgb565(clSilver)) << "the menu is drawn";
+    HoldKey(kEscape);
     Tick();
-    EXPECT_EQ(form->Closed(), c.closed);
+    EXPECT_TRUE(form->Closed());
+    EXPECT_EQ(application->ExitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MenuEscapeTest,
-                         ::testing::Values(EscapeCase{"HeldIntoTheMenu", false, true},
-                                           EscapeCase{"ReleasedInTime", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldEscapeTest,
+    ::testing::Values(HeldEscapeCase{gsBattle, 1}, HeldEscapeCase{gsBattle, 3},
+                      HeldEscapeCase{gsBattle, 10}, HeldEscapeCase{gsBattle, 60},
+                      HeldEscapeCase{gsSettings, 1}, HeldEscapeCase{gsSettings, 3},
+                      HeldEscapeCase{gsSettings, 10}, HeldEscapeCase{gsSettings, 60}),
+    [](const auto& info) {
+        return std::string(info.param.from == gsBattle ? "Battle" : "Settings") + "Held" +
+               std::to_string(info.param.heldTicks);
+    });
+
+// The menu's wait is its own: the battle and the settings screen act on an Escape held into
+// them in their first frame.
+TEST_F(MenuTest, EscapeHeldIntoTheOtherScreensLeavesThemInTheirFirstFrame) {
+    OpenSettings();
+    HoldKey(kEscape);
+    Tick();
+    ASSERT_EQ(form->CurrentScreen, gsMainMenu);
+    for (const auto& [x, y, screen] : {std::tuple{110, 310, gsBattle}, {310, 310, gsSettings}}) {
+        ClickAt(x, y);
+        Tick();
+        ASSERT_EQ(form->CurrentScreen, screen) << "the click counts while Escape is held";
+        Tick();
+        EXPECT_EQ(form->CurrentScreen, gsMainMenu) << "left at once";
+        EXPECT_FALSE(form->Closed());
+    }
+}
 
 TEST_F(MenuTest, EscapeOnTheMenuEnds) {
     Ticks(2);
@@ -196,19 +241,6 @@ TEST_F(MenuTest, StartActsOnceAndKeepsTheMenuFontForTheBattle) {
     EXPECT_EQ(canvas.Font.Name, "Moderne");
     Ticks(3);
     EXPECT_EQ(form->CurrentScreen, gsBattle);
-}
-
-TEST_F(MenuTest, EscapeHeldFromTheBattleEndsInTheFirstMenuFrame) {
-    Ticks(2);
-    ClickAt(110, 310);
-    Tick();
-    ASSERT_EQ(form->CurrentScreen, gsBattle);
-    HoldKey(kEscape);
-    Tick();
-    EXPECT_EQ(form->CurrentScreen, gsMainMenu);
-    EXPECT_FALSE(form->Closed());
-    Tick();
-    EXPECT_TRUE(form->Closed());
 }
 
 TEST_F(MenuTest, LeavingTheBattleOverStartHoversItWithoutStartingAgain) {

@@ -100,10 +100,17 @@ class Soak {
                 focused_ = !focused_;
                 script.push_back(Focus(focused_));
             } else if (what < 97) {
-                // Escape: back to the menu, and now and then held on into it, which ends the game.
+                // Escape: back to the menu, held for a few frames as a person holds it; now and
+                // then pressed again there, which ends the game.
                 script.push_back(Key(true, kEscape));
-                script.push_back(Periods(Chance(4) == 0 ? 2 : 1));
+                script.push_back(Periods(Between(1, 9)));
                 script.push_back(Key(false, kEscape));
+                if (Chance(4) == 0) {
+                    script.push_back(Periods(1));
+                    script.push_back(Key(true, kEscape));
+                    script.push_back(Periods(1));
+                    script.push_back(Key(false, kEscape));
+                }
             }
         }
         runner_->Run(script);
