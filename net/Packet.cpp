@@ -1,0 +1,353 @@
+#include "net/Packet.h"
+
+#include <bit>
+#include <cstddef>
+
+namespace net {
+namespace {
+
+constexpr std::uint8_t kMagic[2] = {'S', 'B'};
+constexpr std::size_t kHeaderSize = 4;
+
+enum class Kind : std::uint8_t {
+    Hello = 1,
+    Welcome,
+    Refuse,
+    Roster,
+    StartBattle,
+    ReturnToMenu,
+    Commands,
+    Digest,
+    Drop,
+    Goodbye,
+};
+
+class Writer {
+  public:
+    explicit Writer(Kind kind) {
+        bytes_ = {kMagic[0], kMagic[1], kProtocolVersion, std::uint8_t(kind)};
+    }
+    void U8(std::uint8_t value) { bytes_.push_back(value); }
+    void U16(std::uint16_t value) { Unsigned(value, 2); }
+    void U32(std::uint32_t value) { Unsigned(value, 4); }
+    void U64(std::uint64_t value) { Unsigned(value, 8); }
+    std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+
+  private:
+    void Unsigned(std::uint64_t value, int size) {
+        for (int n = 0; n < size; ++n)
+            bytes_.push_back(std::uint8_t(value >> (8 * n)));
+    }
+    std::vector<std::uint8_t> bytes_;
+};
+
+// Reads the body; the caller has checked the exact size, so reads never run past the end.
+class Reader {
+  public:
+    explicit Reader(std::span<const std::uint8_t> body) : body_(body) {}
+    std::uint8_t U8() { return body_[at_++]; }
+    std::uint16_t U16() { return std::uint16_t(Unsigned(2)); }
+    std::uint32_t U32() { return std::uint32_t(Unsigned(4)); }
+    std::uint64_t U64() { return Unsigned(8); }
+
+  private:
+    std::uint64_t Unsigned(int size) {
+        std::uint64_t value = 0;
+        for (int n = 0; n < size; ++n)
+            value |= std::uint64_t(body_[at_++]) << (8 * n);
+        return value;
+    }
+    std::span<const std::uint8_t> body_;
+    std::size_t at_ = 0;
+};
+
+bool SeatsValid(std::uint8_t seats) {
+    return seats != 0 && (seats & ~kAllSeats) == 0;
+}
+bool MachineValid(std::uint8_t machine) {
+    return machine >= 1 && machine <= kMaxMachines;
+}
+
+// Per tick: Escape, then one actions byte per seat in ascending order.
+constexpr std::uint8_t kEscapeByte = 1;
+
+struct EncodeVisitor {
+    std::vector<std::uint8_t> operator()(const Hello& m) const {
+        Writer w(Kind::Hello);
+        w.U8(m.seats);
+        return w.Take();
+    }
+    std::vector<std::uint8_t> operator()(const Welcome& m) const {
+        Writer w(Kind::Welcome);
+        w.U8(m.machine);
+        w.U8(m.seats);
+        return w.Take();
+    }
+    std::vector<std::uint8_t> operator()(const Refuse& m) const {
+        Writer w(Kind::Refuse);
+        w.U8(std::uint8_t(m.reason));
+        w.U8(m.hostVersion);
+        return w.Take();
+    }
+    std::vector<std::uint8_t> operator()(const Roster& m) const {
+        Writer w(Kind::Roster);
+        w.U8(std::uint8_t(m.machines.size()));
+        for (const RosterEntry& entry : m.machines) {
+            w.U8(entry.machine);
+            w.U8(entry.seats);
+        }
+        return w.Take();
+    }
+    std::vector<std::uint8_t> operator()(const StartBattle& m) const {
+        Writer w(Kind::StartBattle);
+        w.U16(m.battle);
+        w.U8(m.seats);
+        w.U32(m.randomState);
+        return w.Take();
+    }
+    std::vector<std::uint8_t> operator()(const ReturnToMenu& m) const {
+        Writer w(Kind::ReturnToMenu);
+        w.U16(m.battle);
+        w.U8(std::uint8_t(m.reason));
+        w.U32(m.tick);
+        return w.Take();
+    }
+    std::vector<std::uint8_t> operator()(const Commands& m) const {
+        Writer w(Kind::Commands);
+        w.U16(m.battle);
+        w.U8(m.seats);
+        w.U32(m.firstTick);
+        w.U8(std::uint8_t(m.ticks.size()));
+        for (const TTickCommand& tick : m.ticks) {
+            w.U8(tick.Escape ? kEscapeByte : 0);
+            for (int seat = 0; seat < kPlayerCount; ++seat)
+                if (m.seats & (1u << seat)) w.U8(tick.Players[std::size_t(seat)].Actions);
+        }
+        return w.Take();
+    }
+    std::vector<std::uint8_t> operator()(const Digest& m) const {
+        Writer w(Kind::Digest);
+        w.U16(m.battle);
+        w.U32(m.tick);
+        w.U64(m.digest);
+        return w.Take();
+    }
+    std::vector<std::uint8_t> operator()(const Drop& m) const {
+        Writer w(Kind::Drop);
+        w.U16(m.battle);
+        w.U8(m.seats);
+        w.U32(m.fromTick);
+        return w.Take();
+    }
+    std::vector<std::uint8_t> operator()(const Goodbye&) const {
+        return Writer(Kind::Goodbye).Take();
+    }
+};
+
+Decoded Fail(DecodeError error, std::uint8_t version = 0) {
+    return Decoded{std::nullopt, error, version};
+}
+
+// The fixed body size of each kind, or 0 for the two whose size follows from a count.
+std::size_t FixedBodySize(Kind kind) {
+    switch (kind) {
+    case Kind::Hello:
+        return 1;
+    case Kind::Welcome:
+        return 2;
+    case Kind::Refuse:
+        return 2;
+    case Kind::StartBattle:
+        return 7;
+    case Kind::ReturnToMenu:
+        return 7;
+    case Kind::Digest:
+        return 14;
+    case Kind::Drop:
+        return 7;
+    case Kind::Goodbye:
+        return 0;
+    case Kind::Roster:
+    case Kind::Commands:
+        return 0;
+    }
+    return 0;
+}
+
+std::optional<Message> DecodeRoster(std::span<const std::uint8_t> body, DecodeError& error) {
+    error = DecodeError::BadSize;
+    if (body.empty()) return std::nullopt;
+    const std::size_t count = body[0];
+    if (body.size() != 1 + 2 * count) return std::nullopt;
+    error = DecodeError::BadValue;
+    if (count < 1 || count > kMaxMachines) return std::nullopt;
+    Reader r(body.subspan(1));
+    Roster roster;
+    std::uint8_t machinesSeen = 0;
+    std::uint8_t seatsSeen = 0;
+    for (std::size_t n = 0; n < count; ++n) {
+        RosterEntry entry{r.U8(), r.U8()};
+        // A machine may hold no seat (it joined when all were taken), but never one another has.
+        if (!MachineValid(entry.machine) || (entry.seats & ~kAllSeats) != 0) return std::nullopt;
+        const std::uint8_t machineBit = std::uint8_t(1u << entry.machine);
+        if ((machinesSeen & machineBit) != 0 || (seatsSeen & entry.seats) != 0) return std::nullopt;
+        machinesSeen |= machineBit;
+        seatsSeen |= entry.seats;
+        roster.machines.push_back(entry);
+    }
+    error = DecodeError::None;
+    return roster;
+}
+
+std::optional<Message> DecodeCommands(std::span<const std::uint8_t> body, DecodeError& error) {
+    error = DecodeError::BadSize;
+    if (body.size() < 8) return std::nullopt;
+    Reader header(body.first(8));
+    Commands commands;
+    commands.battle = header.U16();
+    commands.seats = header.U8();
+    commands.firstTick = header.U32();
+    const std::size_t count = header.U8();
+    error = DecodeError::BadValue;
+    if (!SeatsValid(commands.seats) || count < 1 || count > kMaxTicksPerPacket) return std::nullopt;
+    const std::size_t perTick = 1 + std::size_t(SeatCount(commands.seats));
+    error = DecodeError::BadSize;
+    if (body.size() != 8 + count * perTick) return std::nullopt;
+    error = DecodeError::BadValue;
+    if (std::uint64_t(commands.firstTick) + count - 1 > UINT32_MAX) return std::nullopt;
+    Reader r(body.subspan(8));
+    for (std::size_t n = 0; n < count; ++n) {
+        TTickCommand tick;
+        const std::uint8_t escape = r.U8();
+        if (escape > kEscapeByte) return std::nullopt;
+        tick.Escape = escape == kEscapeByte;
+        for (int seat = 0; seat < kPlayerCount; ++seat) {
+            if ((commands.seats & (1u << seat)) == 0) continue;
+            const std::uint8_t actions = r.U8();
+            if ((actions & ~kAllShipActions) != 0) return std::nullopt;
+            tick.Players[std::size_t(seat)].Actions = actions;
+        }
+        commands.ticks.push_back(tick);
+    }
+    error = DecodeError::None;
+    return commands;
+}
+
+std::optional<Message> DecodeFixed(Kind kind, Reader r) {
+    switch (kind) {
+    case Kind::Hello: {
+        const Hello m{r.U8()};
+        if ((m.seats & ~kAllSeats) != 0) return std::nullopt;
+        return m;
+    }
+    case Kind::Welcome: {
+        const Welcome m{r.U8(), r.U8()};
+        // The host is machine 1 and welcomes only others.
+        if (!MachineValid(m.machine) || m.machine == 1 || (m.seats & ~kAllSeats) != 0)
+            return std::nullopt;
+        return m;
+    }
+    case Kind::Refuse: {
+        const std::uint8_t reason = r.U8();
+        if (reason < 1 || reason > 3) return std::nullopt;
+        return Refuse{RefuseReason(reason), r.U8()};
+    }
+    case Kind::StartBattle: {
+        StartBattle m;
+        m.battle = r.U16();
+        m.seats = r.U8();
+        m.randomState = r.U32();
+        if (!SeatsValid(m.seats)) return std::nullopt;
+        return m;
+    }
+    case Kind::ReturnToMenu: {
+        ReturnToMenu m;
+        m.battle = r.U16();
+        const std::uint8_t reason = r.U8();
+        if (reason < 1 || reason > 2) return std::nullopt;
+        m.reason = StopReason(reason);
+        m.tick = r.U32();
+        return m;
+    }
+    case Kind::Digest: {
+        Digest m;
+        m.battle = r.U16();
+        m.tick = r.U32();
+        m.digest = r.U64();
+        return m;
+    }
+    case Kind::Drop: {
+        Drop m;
+        m.battle = r.U16();
+        m.seats = r.U8();
+        m.fromTick = r.U32();
+        if (!SeatsValid(m.seats)) return std::nullopt;
+        return m;
+    }
+    case Kind::Goodbye:
+        return Goodbye{};
+    case Kind::Roster:
+    case Kind::Commands:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int SeatCount(std::uint8_t seats) {
+    return std::popcount(unsigned(seats & kAllSeats));
+}
+
+std::vector<std::uint8_t> Encode(const Message& message) {
+    return std::visit(EncodeVisitor{}, message);
+}
+
+Decoded Decode(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kHeaderSize) return Fail(DecodeError::TooShort);
+    if (bytes[0] != kMagic[0] || bytes[1] != kMagic[1]) return Fail(DecodeError::BadMagic);
+    const std::uint8_t version = bytes[2];
+    if (version != kProtocolVersion) return Fail(DecodeError::OtherVersion, version);
+    const std::uint8_t kindByte = bytes[3];
+    if (kindByte < std::uint8_t(Kind::Hello) || kindByte > std::uint8_t(Kind::Goodbye))
+        return Fail(DecodeError::UnknownKind, version);
+    const Kind kind = Kind(kindByte);
+    const std::span<const std::uint8_t> body = bytes.subspan(kHeaderSize);
+
+    DecodeError error = DecodeError::None;
+    std::optional<Message> message;
+    if (kind == Kind::Roster) {
+        message = DecodeRoster(body, error);
+    } else if (kind == Kind::Commands) {
+        message = DecodeCommands(body, error);
+    } else if (body.size() != FixedBodySize(kind)) {
+        error = DecodeError::BadSize;
+    } else {
+        message = DecodeFixed(kind, Reader(body));
+        if (!message) error = DecodeError::BadValue;
+    }
+    if (!message) return Fail(error, version);
+    return Decoded{std::move(message), DecodeError::None, version};
+}
+
+const char* DecodeErrorName(DecodeError error) {
+    switch (error) {
+    case DecodeError::None:
+        return "none";
+    case DecodeError::TooShort:
+        return "shorter than a header";
+    case DecodeError::BadMagic:
+        return "not a Space Battle packet";
+    case DecodeError::OtherVersion:
+        return "another protocol version";
+    case DecodeError::UnknownKind:
+        return "unknown kind";
+    case DecodeError::BadSize:
+        return "wrong size";
+    case DecodeError::BadValue:
+        return "value out of range";
+    }
+    return "unknown";
+}
+
+} // namespace net

@@ -1,0 +1,115 @@
+#pragma once
+// The messages machines exchange in a session, and their exact bytes. Decoding is strict: a
+// packet is taken only if every size, kind and value is one this version writes; anything else
+// is reported as an error and never half-used.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "sprites/TickCommand.h"
+
+namespace net {
+
+constexpr std::uint8_t kProtocolVersion = 1;
+constexpr std::uint16_t kDefaultPort = 7493;
+constexpr std::uint8_t kAllSeats = 0x0F; // bit n is player n + 1
+constexpr int kMaxMachines = 4;
+constexpr int kMaxTicksPerPacket = 32;
+
+enum class RefuseReason : std::uint8_t { VersionMismatch = 1, Full = 2, SeatTaken = 3 };
+enum class StopReason : std::uint8_t { Desync = 1, HostLeft = 2 };
+
+// A machine asks to join, claiming seats (0: whichever are free).
+struct Hello {
+    std::uint8_t seats = 0;
+    friend bool operator==(const Hello&, const Hello&) = default;
+};
+// The host lets it in: its number in the session and the seats it drives.
+struct Welcome {
+    std::uint8_t machine = 0;
+    std::uint8_t seats = 0;
+    friend bool operator==(const Welcome&, const Welcome&) = default;
+};
+struct Refuse {
+    RefuseReason reason = RefuseReason::Full;
+    std::uint8_t hostVersion = kProtocolVersion;
+    friend bool operator==(const Refuse&, const Refuse&) = default;
+};
+// Who is in the session; the host's entry comes first.
+struct RosterEntry {
+    std::uint8_t machine = 0;
+    std::uint8_t seats = 0;
+    friend bool operator==(const RosterEntry&, const RosterEntry&) = default;
+};
+struct Roster {
+    std::vector<RosterEntry> machines;
+    friend bool operator==(const Roster&, const Roster&) = default;
+};
+// Every machine enters battle `battle` at its tick 0, with the host's generator state; seats
+// outside `seats` have no machine and stay empty.
+struct StartBattle {
+    std::uint16_t battle = 0;
+    std::uint8_t seats = 0;
+    std::uint32_t randomState = 0;
+    friend bool operator==(const StartBattle&, const StartBattle&) = default;
+};
+struct ReturnToMenu {
+    std::uint16_t battle = 0;
+    StopReason reason = StopReason::Desync;
+    std::uint32_t tick = 0;
+    friend bool operator==(const ReturnToMenu&, const ReturnToMenu&) = default;
+};
+// A run of consecutive ticks of the sender's seats, from `firstTick` on.
+struct Commands {
+    std::uint16_t battle = 0;
+    std::uint8_t seats = 0;
+    std::uint32_t firstTick = 0;
+    std::vector<TTickCommand> ticks; // only `seats` and Escape are carried
+    friend bool operator==(const Commands&, const Commands&) = default;
+};
+struct Digest {
+    std::uint16_t battle = 0;
+    std::uint32_t tick = 0;
+    std::uint64_t digest = 0;
+    friend bool operator==(const Digest&, const Digest&) = default;
+};
+// The host's word that `seats` are empty from `fromTick` on: their machine is gone.
+struct Drop {
+    std::uint16_t battle = 0;
+    std::uint8_t seats = 0;
+    std::uint32_t fromTick = 0;
+    friend bool operator==(const Drop&, const Drop&) = default;
+};
+struct Goodbye {
+    friend bool operator==(const Goodbye&, const Goodbye&) = default;
+};
+
+using Message = std::variant<Hello, Welcome, Refuse, Roster, StartBattle, ReturnToMenu, Commands,
+                             Digest, Drop, Goodbye>;
+
+enum class DecodeError : std::uint8_t {
+    None,
+    TooShort,
+    BadMagic,
+    OtherVersion, // a well-formed header of another protocol version
+    UnknownKind,
+    BadSize,
+    BadValue,
+};
+
+struct Decoded {
+    std::optional<Message> message;
+    DecodeError error = DecodeError::None;
+    std::uint8_t version = 0; // the sender's, once the header was read
+};
+
+std::vector<std::uint8_t> Encode(const Message& message);
+Decoded Decode(std::span<const std::uint8_t> bytes);
+const char* DecodeErrorName(DecodeError error);
+
+int SeatCount(std::uint8_t seats);
+
+} // namespace net

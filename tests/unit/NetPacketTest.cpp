@@ -1,0 +1,163 @@
+// The session's packets: every message survives its own bytes, and nothing else gets through.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/Packet.h"
+
+using namespace net;
+
+namespace {
+
+TTickCommand Command(std::uint8_t p1, std::uint8_t p2, std::uint8_t p3, std::uint8_t p4,
+                     bool escape) {
+    TTickCommand command;
+    command.Players = {TPlayerCommand{p1}, TPlayerCommand{p2}, TPlayerCommand{p3},
+                       TPlayerCommand{p4}};
+    command.Escape = escape;
+    return command;
+}
+
+std::vector<Message> EveryKind() {
+    Commands batch{7, 0b0101, 1000, {}};
+    for (int n = 0; n < kMaxTicksPerPacket; ++n)
+        batch.ticks.push_back(
+            Command(std::uint8_t(n % 32), 0, std::uint8_t(31 - n % 32), 0, n == 5));
+    return {
+        Hello{0},
+        Hello{0b1010},
+        Welcome{2, 0b1010},
+        Welcome{4, 0},
+        Refuse{RefuseReason::VersionMismatch, 1},
+        Refuse{RefuseReason::SeatTaken, 9},
+        Roster{{{1, 0b0101}}},
+        Roster{{{1, 0b0001}, {3, 0b0010}, {2, 0b0100}, {4, 0b1000}}},
+        StartBattle{3, 0b1111, 0xDEADBEEF},
+        ReturnToMenu{65535, StopReason::Desync, 4000000000u},
+        Commands{1, 0b1111, 0, {Command(31, 1, 2, 4, true)}},
+        Commands{1, 0b0010, 12, {Command(0, 17, 0, 0, false), Command(0, 3, 0, 0, true)}},
+        batch,
+        Digest{2, 123456, 0x0123456789ABCDEFull},
+        Drop{2, 0b1010, 77},
+        Goodbye{},
+    };
+}
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
+    std::vector<std::uint8_t> bytes;
+    for (int v : values)
+        bytes.push_back(std::uint8_t(v));
+    return bytes;
+}
+
+} // namespace
+
+TEST(NetPacket, EveryKindDecodesToWhatWasEncoded) {
+    for (const Message& message : EveryKind()) {
+        const std::vector<std::uint8_t> bytes = Encode(message);
+        const Decoded decoded = Decode(bytes);
+        ASSERT_EQ(decoded.error, DecodeError::None) << "kind " << message.index();
+        ASSERT_TRUE(decoded.message);
+        EXPECT_EQ(*decoded.message, message) << "kind " << message.index();
+        EXPECT_EQ(decoded.version, kProtocolVersion);
+    }
+}
+
+TEST(NetPacket, CommandsCarryOnlyTheSendersSeats) {
+    // Actions of seats the sender does not hold are not on the wire at all.
+    const Commands sent{1, 0b0100, 5, {Command(31, 31, 9, 31, false)}};
+    const Decoded decoded = Decode(Encode(sent));
+    ASSERT_TRUE(decoded.message);
+    const auto& got = std::get<Commands>(*decoded.message);
+    EXPECT_EQ(got.ticks[0], Command(0, 0, 9, 0, false));
+    EXPECT_EQ(Encode(sent).size(), 4u + 8u + 2u);
+}
+
+TEST(NetPacket, EveryCutShortPacketIsRefused) {
+    for (const Message& message : EveryKind()) {
+        const std::vector<std::uint8_t> bytes = Encode(message);
+        for (std::size_t size = 0; size < bytes.size(); ++size) {
+            const Decoded decoded = Decode(std::span(bytes).first(size));
+            EXPECT_FALSE(decoded.message) << "kind " << message.index() << " cut to " << size;
+            EXPECT_NE(decoded.error, DecodeError::None);
+        }
+        std::vector<std::uint8_t> longer = bytes;
+        longer.push_back(0);
+        EXPECT_EQ(Decode(longer).error, DecodeError::BadSize) << "kind " << message.index();
+    }
+}
+
+TEST(NetPacket, ChangedBytesAreRefusedOrDecodeToTheirOwnEncoding) {
+    // Strict decoding means one encoding per message: whatever a flipped bit lets through must
+    // encode back to exactly the bytes received.
+    for (const Message& message : EveryKind()) {
+        const std::vector<std::uint8_t> bytes = Encode(message);
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            for (int bit = 0; bit < 8; ++bit) {
+                std::vector<std::uint8_t> changed = bytes;
+                changed[at] ^= std::uint8_t(1u << bit);
+                const Decoded decoded = Decode(changed);
+                if (decoded.message) {
+                    EXPECT_EQ(Encode(*decoded.message), changed);
+                }
+            }
+        }
+    }
+}
+
+TEST(NetPacket, MalformedPacketsAreRefusedWithTheirReason) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        DecodeError error;
+    };
+    const Case cases[] = {
+        {"empty", {}, DecodeError::TooShort},
+        {"three bytes", Bytes({'S', 'B', 1}), DecodeError::TooShort},
+        {"other magic", Bytes({'S', 'C', 1, 10}), DecodeError::BadMagic},
+        {"other version", Bytes({'S', 'B', 2, 1, 0}), DecodeError::OtherVersion},
+        {"kind 0", Bytes({'S', 'B', 1, 0}), DecodeError::UnknownKind},
+        {"kind 11", Bytes({'S', 'B', 1, 11}), DecodeError::UnknownKind},
+        {"hello claims seat 5", Bytes({'S', 'B', 1, 1, 0x10}), DecodeError::BadValue},
+        {"welcome to machine 0", Bytes({'S', 'B', 1, 2, 0, 1}), DecodeError::BadValue},
+        {"welcome to the host", Bytes({'S', 'B', 1, 2, 1, 1}), DecodeError::BadValue},
+        {"welcome to machine 5", Bytes({'S', 'B', 1, 2, 5, 1}), DecodeError::BadValue},
+        {"refuse reason 0", Bytes({'S', 'B', 1, 3, 0, 1}), DecodeError::BadValue},
+        {"refuse reason 4", Bytes({'S', 'B', 1, 3, 4, 1}), DecodeError::BadValue},
+        {"empty roster", Bytes({'S', 'B', 1, 4, 0}), DecodeError::BadValue},
+        {"roster of five", Bytes({'S', 'B', 1, 4, 5, 1, 1, 2, 2, 3, 4, 4, 8, 2, 0}),
+         DecodeError::BadValue},
+        {"roster count beyond bytes", Bytes({'S', 'B', 1, 4, 2, 1, 1}), DecodeError::BadSize},
+        {"roster machine twice", Bytes({'S', 'B', 1, 4, 2, 1, 1, 1, 2}), DecodeError::BadValue},
+        {"roster seat twice", Bytes({'S', 'B', 1, 4, 2, 1, 3, 2, 2}), DecodeError::BadValue},
+        {"start with no seats", Bytes({'S', 'B', 1, 5, 0, 0, 0, 0, 0, 0, 0}),
+         DecodeError::BadValue},
+        {"stop reason 3", Bytes({'S', 'B', 1, 6, 0, 0, 3, 0, 0, 0, 0}), DecodeError::BadValue},
+        {"commands with no seats", Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 1, 0}),
+         DecodeError::BadValue},
+        {"commands for no tick", Bytes({'S', 'B', 1, 7, 0, 0, 1, 0, 0, 0, 0, 0}),
+         DecodeError::BadValue},
+        {"commands for 33 ticks", Bytes({'S', 'B', 1, 7, 0, 0, 1, 0, 0, 0, 0, 33}),
+         DecodeError::BadValue},
+        {"commands short of a seat", Bytes({'S', 'B', 1, 7, 0, 0, 3, 0, 0, 0, 0, 1, 0, 1}),
+         DecodeError::BadSize},
+        {"action bit 5", Bytes({'S', 'B', 1, 7, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0x20}),
+         DecodeError::BadValue},
+        {"escape byte 2", Bytes({'S', 'B', 1, 7, 0, 0, 1, 0, 0, 0, 0, 1, 2, 0}),
+         DecodeError::BadValue},
+        {"ticks past the last",
+         Bytes({'S', 'B', 1, 7, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 0}),
+         DecodeError::BadValue},
+        {"digest one byte short", Bytes({'S', 'B', 1, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+         DecodeError::BadSize},
+        {"drop seat 6", Bytes({'S', 'B', 1, 9, 0, 0, 0x20, 0, 0, 0, 0}), DecodeError::BadValue},
+        {"goodbye with a body", Bytes({'S', 'B', 1, 10, 0}), DecodeError::BadSize},
+    };
+    for (const Case& c : cases) {
+        const Decoded decoded = Decode(c.bytes);
+        EXPECT_FALSE(decoded.message) << c.what;
+        EXPECT_EQ(decoded.error, c.error) << c.what << ": " << DecodeErrorName(decoded.error);
+    }
+    EXPECT_EQ(Decode(Bytes({'S', 'B', 2, 1, 0})).version, 2) << "the other version is reported";
+}
