@@ -1,0 +1,66 @@
+#include "net/CommandBook.h"
+
+#include "net/Packet.h"
+
+namespace net {
+
+CommandBook::CommandBook(std::uint8_t seatsInPlay) : seatsInPlay_(seatsInPlay & kAllSeats) {}
+
+CommandBook::Take CommandBook::Add(std::uint8_t seats, std::uint32_t firstTick,
+                                   std::span<const TTickCommand> ticks) {
+    if (seats == 0 || (seats & ~seatsInPlay_) != 0 || ticks.empty()) return Take::Rejected;
+    const std::uint64_t end = std::uint64_t(firstTick) + ticks.size();
+    if (end > std::uint64_t(next_) + kWindow) return Take::Rejected;
+    for (int n = 0; n < kPlayerCount; ++n)
+        if ((seats & (1u << n)) && firstTick > KnownUntil(n)) return Take::Rejected;
+
+    for (int n = 0; n < kPlayerCount; ++n) {
+        if ((seats & (1u << n)) == 0) continue;
+        Seat& seat = seats_[std::size_t(n)];
+        for (std::uint64_t tick = KnownUntil(n); tick < end && tick < seat.emptyFrom; ++tick) {
+            const TTickCommand& command = ticks[std::size_t(tick - firstTick)];
+            seat.actions.push_back(command.Players[std::size_t(n)]);
+            seat.escape.push_back(command.Escape);
+        }
+    }
+    return Take::Stored;
+}
+
+void CommandBook::EmptyFrom(std::uint8_t seats, std::uint32_t tick) {
+    for (int n = 0; n < kPlayerCount; ++n) {
+        if ((seats & (1u << n)) == 0) continue;
+        Seat& seat = seats_[std::size_t(n)];
+        const std::uint32_t from = std::max(tick, KnownUntil(n));
+        if (from < seat.emptyFrom) seat.emptyFrom = from;
+    }
+}
+
+std::uint32_t CommandBook::KnownUntil(int seat) const {
+    return next_ + std::uint32_t(seats_[std::size_t(seat)].actions.size());
+}
+
+bool CommandBook::Known(const Seat& seat) const {
+    return !seat.actions.empty() || seat.emptyFrom <= next_;
+}
+
+bool CommandBook::Ready() const {
+    for (int n = 0; n < kPlayerCount; ++n)
+        if ((seatsInPlay_ & (1u << n)) && !Known(seats_[std::size_t(n)])) return false;
+    return true;
+}
+
+TTickCommand CommandBook::TakeNext() {
+    TTickCommand agreed;
+    for (int n = 0; n < kPlayerCount; ++n) {
+        Seat& seat = seats_[std::size_t(n)];
+        if (seat.actions.empty()) continue; // not in play, or empty by now
+        agreed.Players[std::size_t(n)] = seat.actions.front();
+        agreed.Escape = agreed.Escape || seat.escape.front();
+        seat.actions.pop_front();
+        seat.escape.pop_front();
+    }
+    ++next_;
+    return agreed;
+}
+
+} // namespace net

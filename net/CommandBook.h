@@ -1,0 +1,54 @@
+#pragma once
+// The commands of a battle's seats, held from the next tick to run until as far as they have
+// arrived. A tick can run once every seat in play is known for it, or empty by the host's word.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <span>
+
+#include "sprites/TickCommand.h"
+
+namespace net {
+
+class CommandBook {
+  public:
+    // Beyond this many ticks past the next to run nothing is taken: no honest machine runs
+    // that far ahead, and it bounds what a peer can make us hold.
+    static constexpr std::uint32_t kWindow = 256;
+
+    enum class Take { Stored, Rejected };
+
+    explicit CommandBook(std::uint8_t seatsInPlay);
+
+    // A run of consecutive ticks for `seats`. Ticks already known are skipped (they cannot
+    // change); a run that leaves a gap, reaches past the window or names a seat not in play
+    // is rejected whole.
+    Take Add(std::uint8_t seats, std::uint32_t firstTick, std::span<const TTickCommand> ticks);
+
+    // The seats' commands are empty from `tick` on (never before what is already known).
+    void EmptyFrom(std::uint8_t seats, std::uint32_t tick);
+
+    std::uint32_t NextTick() const { return next_; }
+    bool Ready() const;
+    // The agreed command of the next tick, which then counts as run. Only when Ready().
+    TTickCommand TakeNext();
+
+    // How far a seat's commands are known: every tick before this one.
+    std::uint32_t KnownUntil(int seat) const;
+    std::uint8_t SeatsInPlay() const { return seatsInPlay_; }
+
+  private:
+    struct Seat {
+        std::deque<TPlayerCommand> actions; // from next_ on
+        std::deque<bool> escape;
+        std::uint32_t emptyFrom = UINT32_MAX;
+    };
+    bool Known(const Seat& seat) const;
+
+    std::uint8_t seatsInPlay_;
+    std::uint32_t next_ = 0;
+    std::array<Seat, kPlayerCount> seats_;
+};
+
+} // namespace net

@@ -1,0 +1,81 @@
+#include "net/Lockstep.h"
+
+#include <algorithm>
+
+#include "net/InputDelay.h"
+
+namespace net {
+namespace {
+
+TTickCommand OnlySeats(const TTickCommand& command, std::uint8_t seats) {
+    TTickCommand kept;
+    for (int n = 0; n < kPlayerCount; ++n)
+        if (seats & (1u << n)) kept.Players[std::size_t(n)] = command.Players[std::size_t(n)];
+    kept.Escape = command.Escape;
+    return kept;
+}
+
+} // namespace
+
+Lockstep::Lockstep(std::uint16_t battle, std::uint8_t localSeats, std::uint8_t seatsInPlay,
+                   int delay)
+    : battle_(battle), localSeats_(localSeats),
+      delay_(std::clamp(delay, kMinInputDelay, kMaxInputDelay)), book_(seatsInPlay) {
+    outgoing_.battle = battle_;
+    outgoing_.seats = localSeats_;
+    for (int n = 0; n < delay_; ++n)
+        Queue(std::uint32_t(n), TTickCommand{});
+}
+
+bool Lockstep::Receive(const Commands& commands) {
+    if (commands.battle != battle_ || (commands.seats & localSeats_) != 0) return false;
+    return book_.Add(commands.seats, commands.firstTick, commands.ticks) ==
+           CommandBook::Take::Stored;
+}
+
+TTickCommand Lockstep::Advance(const TTickCommand& localSample) {
+    TTickCommand sample = OnlySeats(localSample, localSeats_);
+    const std::uint32_t target = book_.NextTick() + std::uint32_t(delay_);
+    if (target < sentUntil_) {
+        // The delay shrank: that tick went out already; keep Escape for the next one.
+        escapeHeld_ = escapeHeld_ || sample.Escape;
+    } else {
+        while (sentUntil_ < target)
+            Queue(sentUntil_, lastSent_);
+        sample.Escape = sample.Escape || escapeHeld_;
+        escapeHeld_ = false;
+        Queue(target, sample);
+    }
+    return book_.TakeNext();
+}
+
+void Lockstep::SetDelay(int delay) {
+    delay_ = std::clamp(delay, kMinInputDelay, kMaxInputDelay);
+}
+
+void Lockstep::Queue(std::uint32_t tick, const TTickCommand& command) {
+    if (outgoing_.ticks.empty()) outgoing_.firstTick = tick;
+    outgoing_.ticks.push_back(command);
+    // A repeated Escape would end the battle twice; only the sample itself carries it.
+    lastSent_ = command;
+    lastSent_.Escape = false;
+    sentUntil_ = tick + 1;
+    // Our own commands count as received.
+    book_.Add(localSeats_, tick, std::span(&command, 1));
+}
+
+std::vector<Commands> Lockstep::TakeOutgoing() {
+    std::vector<Commands> packets;
+    const std::size_t count = outgoing_.ticks.size();
+    for (std::size_t at = 0; at < count; at += kMaxTicksPerPacket) {
+        const std::size_t size = std::min<std::size_t>(kMaxTicksPerPacket, count - at);
+        Commands packet{battle_, localSeats_, outgoing_.firstTick + std::uint32_t(at), {}};
+        packet.ticks.assign(outgoing_.ticks.begin() + std::ptrdiff_t(at),
+                            outgoing_.ticks.begin() + std::ptrdiff_t(at + size));
+        packets.push_back(std::move(packet));
+    }
+    outgoing_.ticks.clear();
+    return packets;
+}
+
+} // namespace net
