@@ -1,7 +1,9 @@
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
 #include "app/Options.h"
+#include "app/Version.h"
 #include "game/GameForm.h"
 #include "platform/sdl/SdlRun.h"
 
@@ -22,5 +24,9 @@ int main(int argc, char** argv) {
         break;
     }
     [[maybe_unused]] const Options& options = line.options;
+    // The desktop entry's StartupWMClass names this class. SDL would otherwise take the
+    // executable's name, which a renamed copy or a wrapper changes; a user's own setting wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", SPACEBATTLE_WM_CLASS, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", SPACEBATTLE_WM_CLASS, 0);
     return RunSdlApplication([](Host& host) { return std::make_unique<TGameForm>(host); });
 }

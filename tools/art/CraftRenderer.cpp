@@ -22,7 +22,10 @@ Vec2 OutwardNormal(const Shape& shape, Vec2 p) {
     return length > 0 ? g * (1.0 / length) : Vec2{};
 }
 
-Colour ShadeSample(const Part& part, double distance, Vec2 local, Vec2 screen, double degrees) {
+} // namespace
+
+Colour ShadeCraftSample(const Part& part, double distance, Vec2 local, Vec2 screen,
+                        double degrees) {
     const Material& m = part.material;
     const Vec2 normal = RotateClockwise(OutwardNormal(part.shape, local), degrees);
     const double facing = Dot(normal, kTowardLight);
@@ -42,8 +45,6 @@ Colour ShadeSample(const Part& part, double distance, Vec2 local, Vec2 screen, d
     return Tone(m.base, std::max(brightness, 0.5));
 }
 
-} // namespace
-
 Cell RenderCraft(const Craft& craft, double degrees, int width, int height, Vec2 pivot) {
     Cell cell;
     cell.width = width;
@@ -62,7 +63,7 @@ Cell RenderCraft(const Craft& craft, double degrees, int width, int height, Vec2
                     for (auto part = craft.parts.rbegin(); part != craft.parts.rend(); ++part) {
                         const double d = part->shape(local);
                         if (d > 0) continue;
-                        sum = sum + ShadeSample(*part, d, local, screen, degrees);
+                        sum = sum + ShadeCraftSample(*part, d, local, screen, degrees);
                         ++inside;
                         break;
                     }

@@ -36,6 +36,10 @@ struct Cell {
     std::vector<Colour> colour;
 };
 
+// The colour of one sample of a part: `distance` is the part's signed distance there, `local`
+// the point in the craft's frame, `screen` the same point after turning, both in craft units.
+Colour ShadeCraftSample(const Part& part, double distance, Vec2 local, Vec2 screen, double degrees);
+
 // The craft turned `degrees` clockwise about `pivot` (in cell pixels). A pixel belongs to the
 // craft when at least half its samples fall inside; it gets the mean colour of those samples.
 Cell RenderCraft(const Craft& craft, double degrees, int width, int height, Vec2 pivot);

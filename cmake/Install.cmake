@@ -1,0 +1,70 @@
+# What `cmake --install` puts where, and the files a desktop needs to show the game: desktop
+# entry, AppStream metainfo, hicolor icons, manual pages, copyright and changelog.
+include(GNUInstallDirs)
+
+set(DIST_OUT ${CMAKE_BINARY_DIR}/dist)
+configure_file(dist/spacebattle.desktop.in ${DIST_OUT}/${SPACEBATTLE_APP_ID}.desktop @ONLY)
+configure_file(dist/metainfo.xml.in ${DIST_OUT}/${SPACEBATTLE_APP_ID}.metainfo.xml @ONLY)
+
+# Debian's copyright file carries the licence text, indented as its format asks.
+file(READ LICENSE LICENSE_TEXT)
+string(REGEX REPLACE "\n$" "" LICENSE_TEXT "${LICENSE_TEXT}")
+string(REGEX REPLACE "\n\n" "\n.\n" LICENSE_TEXT "${LICENSE_TEXT}")
+string(REGEX REPLACE "\n" "\n " LICENSE_TEXT "${LICENSE_TEXT}")
+file(WRITE ${DIST_OUT}/copyright.tmp
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: ${PROJECT_NAME}\n"
+     "Source: ${PROJECT_HOMEPAGE_URL}\n\n"
+     "Files: *\n"
+     "Copyright: 2026 The Space Battle developers\n"
+     "License: Expat\n"
+     " ${LICENSE_TEXT}\n")
+configure_file(${DIST_OUT}/copyright.tmp ${DIST_OUT}/copyright COPYONLY)
+
+# Manual pages and the changelog go compressed, with no name or time in the gzip header so
+# that the same sources give the same package.
+set(COMPRESSED_DOCS)
+foreach(doc spacebattle.6 spacebattle-replay.6 changelog)
+    configure_file(dist/${doc}.in ${DIST_OUT}/${doc} @ONLY)
+    add_custom_command(
+        OUTPUT ${DIST_OUT}/${doc}.gz
+        COMMAND sh -c "gzip -9nc \"$1\" > \"$1.gz\"" gzip ${DIST_OUT}/${doc}
+        DEPENDS ${DIST_OUT}/${doc}
+        VERBATIM)
+    list(APPEND COMPRESSED_DOCS ${DIST_OUT}/${doc}.gz)
+endforeach()
+
+# Icons drawn from the ship's own vector design at each size.
+set(ICON_SIZES 16 32 48 64 128 256)
+set(ICON_FILES)
+foreach(size ${ICON_SIZES})
+    list(APPEND ICON_FILES ${DIST_OUT}/icons/${size}x${size}/apps/${SPACEBATTLE_APP_ID}.png)
+endforeach()
+add_custom_command(
+    OUTPUT ${ICON_FILES}
+    COMMAND make_icons ${DIST_OUT}/icons ${SPACEBATTLE_APP_ID}
+    DEPENDS make_icons
+    COMMENT "Drawing the icons"
+    VERBATIM)
+add_custom_target(desktop_files ALL DEPENDS ${COMPRESSED_DOCS} ${ICON_FILES})
+
+# Programs go to bin/, but to games/ in the Debian package, as Debian's policy asks for the
+# games section. cpack's own settings never reach the install script, the environment does:
+# PackageSettings.cmake sets SPACEBATTLE_PACKAGE_PROGRAM_DIR inside cpack.
+install(CODE "
+    set(SPACEBATTLE_PROGRAM_DIR ${CMAKE_INSTALL_BINDIR})
+    if(DEFINED ENV{SPACEBATTLE_PACKAGE_PROGRAM_DIR})
+        set(SPACEBATTLE_PROGRAM_DIR \$ENV{SPACEBATTLE_PACKAGE_PROGRAM_DIR})
+    endif()")
+install(TARGETS spacebattle RUNTIME DESTINATION \${SPACEBATTLE_PROGRAM_DIR})
+if(TARGET spacebattle-replay)
+    install(TARGETS spacebattle-replay RUNTIME DESTINATION \${SPACEBATTLE_PROGRAM_DIR})
+endif()
+install(FILES ${DIST_OUT}/${SPACEBATTLE_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${DIST_OUT}/${SPACEBATTLE_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${DIST_OUT}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${DIST_OUT}/spacebattle.6.gz ${DIST_OUT}/spacebattle-replay.6.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${DIST_OUT}/copyright ${DIST_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,0 +1,30 @@
+// Draws the application icon at the sizes desktops ask for, as a hicolor icon tree:
+//   make_icons OUTDIR NAME   writes OUTDIR/<n>x<n>/apps/NAME.png for n = 16 ... 256
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "BmpWriter.h"
+#include "Icon.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: make_icons OUTDIR NAME\n";
+        return 2;
+    }
+    try {
+        for (int size : {16, 32, 48, 64, 128, 256}) {
+            const art::IconImage icon = art::DrawIcon(size);
+            const auto folder = std::filesystem::path(argv[1]) /
+                                (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+            std::filesystem::create_directories(folder);
+            art::WriteFileBytes(folder / (std::string(argv[2]) + ".png"),
+                                art::EncodePng(size, size, icon.pixels));
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "make_icons: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
