@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds and starts the game.
+# Builds the game alone (no tests, benchmark or fuzzer, so neither GoogleTest nor Google
+# Benchmark is needed) into build-play/ and starts it. Arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh build
-exec build/spacebattle
+cmake -S . -B build-play -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSPACEBATTLE_TESTS=OFF -DSPACEBATTLE_BENCHMARKS=OFF >/dev/null
+cmake --build build-play -j"$(nproc)" --target spacebattle
+exec build-play/spacebattle "$@"

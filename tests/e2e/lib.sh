@@ -79,6 +79,13 @@ e2e_start_xvfb() {
 e2e_stop_xvfb() {
     if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
         kill "$GAME_PID" 2>/dev/null || true
+        # A game held in a modal message box does not answer TERM; give it 5 s.
+        local tries=0
+        while kill -0 "$GAME_PID" 2>/dev/null && [ "$tries" -lt 50 ]; do
+            sleep 0.1
+            tries=$((tries + 1))
+        done
+        kill -KILL "$GAME_PID" 2>/dev/null || true
         wait "$GAME_PID" 2>/dev/null || true
     fi
     GAME_PID=""

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Debian package, built once from the test build: its name, its dependencies (run-time
+# libraries only), lintian with no error, and the game unpacked from it starting under Xvfb
+# and drawing its menu, captions included, with no font that fontconfig could find.
+# Environment: SPACEBATTLE_BUILD, SPACEBATTLE_VERSION, and what tests/e2e/lib.sh reads.
+# shellcheck source-path=SCRIPTDIR source=../e2e/lib.sh
+source "$(dirname "$0")/../e2e/lib.sh"
+
+package_dir="$E2E_TMP/package"
+cpack -G DEB --config "$SPACEBATTLE_BUILD/CPackConfig.cmake" -B "$package_dir" >/dev/null ||
+    e2e_fail "cpack failed"
+deb="$package_dir/spacebattle_${SPACEBATTLE_VERSION}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || e2e_fail "no $(basename "$deb"); cpack made: $(ls "$package_dir")"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+e2e_log "Depends: $depends"
+for library in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libfontconfig1; do
+    [[ ", $depends," == *", $library "* ]] || e2e_fail "Depends lacks $library"
+done
+[[ "$depends" != *-dev* ]] || e2e_fail "Depends names a development package"
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || e2e_fail "section is not games"
+
+# lintian fails on errors; warnings are shown. As root it needs --allow-root.
+lintian_flags=(--fail-on error --display-level ">=warning")
+[ "$(id -u)" -ne 0 ] || lintian_flags+=(--allow-root)
+lintian "${lintian_flags[@]}" "$deb" >&2 || e2e_fail "lintian reports errors (above)"
+
+root="$E2E_TMP/root"
+dpkg-deb -x "$deb" "$root"
+export SPACEBATTLE="$root/usr/games/spacebattle"
+file "$SPACEBATTLE" | grep -q ", stripped" || e2e_fail "the packaged game is not stripped"
+
+# A fontconfig that knows no font at all.
+mkdir -p "$E2E_TMP/fontcache"
+cat >"$E2E_TMP/fonts.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig><cachedir>$E2E_TMP/fontcache</cachedir></fontconfig>
+CONF
+export FONTCONFIG_FILE="$E2E_TMP/fonts.conf"
+[ -z "$(fc-list 2>/dev/null)" ] || e2e_fail "fontconfig still finds fonts"
+
+e2e_start_xvfb 800x600x16
+e2e_start_game
+e2e_move 600 500
+e2e_wait_rgb 172 122 192 192 192 menu # "Exit" in its silver box
+shot="$E2E_SHOTS/menu.png"
+for box in "100 100" "100 300" "300 300"; do # Exit, Start, Settings
+    read -r left top <<<"$box"
+    ink=$(e2e_dark_share "$shot" $((left + 5)) $((top + 5)) 60 14)
+    e2e_greater "$ink" 0.03 || e2e_fail "the button at $box has no caption (dark share $ink)"
+done
+
+# The window's class is the one the desktop entry names.
+wm_class=$(xprop -id "$GAME_WINDOW" WM_CLASS | sed 's/.*= //')
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/"*.desktop)
+[ "$wm_class" = "\"$entry_class\", \"$entry_class\"" ] ||
+    e2e_fail "window class $wm_class, desktop entry $entry_class"
+
+e2e_click 130 118 # "Exit"
+e2e_expect_exit 0
+e2e_log "passed"

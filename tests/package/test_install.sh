@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# `cmake --install` into a temporary prefix: exactly the files a player needs, a desktop
+# entry and metainfo that their validators accept and that agree with each other, icons at
+# every size that show something, manual pages that render without warnings.
+# Environment: SPACEBATTLE_BUILD (the build folder), SPACEBATTLE_VERSION, SPACEBATTLE_APP_ID.
+set -euo pipefail
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix="$tmp/prefix"
+cmake --install "$SPACEBATTLE_BUILD" --prefix "$prefix" >/dev/null
+cd "$prefix"
+
+id=$SPACEBATTLE_APP_ID
+sizes=(16 32 48 64 128 256)
+expected=(
+    bin/spacebattle bin/spacebattle-replay
+    "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+    share/man/man6/spacebattle.6.gz share/man/man6/spacebattle-replay.6.gz
+    share/doc/spacebattle/copyright share/doc/spacebattle/changelog.gz
+)
+for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
+diff <(printf '%s\n' "${expected[@]}" | sort) <(find . -type f -printf '%P\n' | sort) ||
+    fail "the installed files differ from the list above (< missing, > unexpected)"
+
+desktop="share/applications/$id.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
+appstreamcli validate --no-net "share/metainfo/$id.metainfo.xml" ||
+    fail "appstreamcli rejects the metainfo"
+
+grep -qx 'Categories=Game;ArcadeGame;' "$desktop" || fail "categories"
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
+# The class the game gives its window, from its source, against the entry.
+wm_class=$(sed -n 's/^#define SPACEBATTLE_WM_CLASS "\(.*\)"$/\1/p' \
+    "$SPACEBATTLE_BUILD/generated/app/Version.h")
+[ -n "$wm_class" ] || fail "no window class in Version.h"
+grep -qx "StartupWMClass=$wm_class" "$desktop" || fail "StartupWMClass is not '$wm_class'"
+grep -qF "<release version=\"$SPACEBATTLE_VERSION\"" "share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo's release is not $SPACEBATTLE_VERSION"
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+    "share/metainfo/$id.metainfo.xml" || fail "the metainfo launches another desktop entry"
+
+# Each icon: its size, and a picture rather than an empty or flat square.
+for size in "${sizes[@]}"; do
+    icon="share/icons/hicolor/${size}x${size}/apps/$id.png"
+    read -r w h spread <<<"$(convert "$icon" -format '%w %h %[fx:standard_deviation]' info:)"
+    opaque=$(convert "$icon" -alpha extract -format '%[fx:mean]' info:)
+    [ "$w x $h" = "$size x $size" ] || fail "$icon is $w x $h"
+    awk -v s="$spread" -v a="$opaque" 'BEGIN { exit !(s > 0.08 && a > 0.5) }' ||
+        fail "$icon looks blank (colour spread $spread, mean opacity $opaque)"
+done
+
+# The manual pages render, and groff finds nothing to warn about.
+for page in spacebattle spacebattle-replay; do
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+        "share/man/man6/$page.6.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$page.6: $warnings"
+    man -l "share/man/man6/$page.6.gz" 2>/dev/null | grep -q "^NAME" || fail "$page.6 is empty"
+done
+grep -q "^License: Expat" share/doc/spacebattle/copyright || fail "copyright has no licence"
+echo "passed"
