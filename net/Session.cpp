@@ -1,0 +1,510 @@
+#include "net/Session.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "net/InputDelay.h"
+
+namespace net {
+namespace {
+
+// A battle's messages (start, commands, digests, drops, stop) share one channel so they keep
+// their order; who is in the session goes on the other.
+constexpr int kBattleChannel = 0;
+constexpr int kControlChannel = 1;
+constexpr std::size_t kChannels = 2;
+constexpr std::size_t kPeerSlots = 8; // more than can join, so the extra hear why not
+constexpr std::uint8_t kHostMachine = 1;
+constexpr std::uint8_t kHostDefaultSeats = 0b0101; // players 1 and 3
+constexpr std::uint8_t kFirstJoinerSeats = 0b1010; // players 2 and 4
+constexpr std::uint32_t kTicksBetweenDelayChanges = 30;
+
+std::string SeatList(std::uint8_t seats) {
+    std::string list;
+    for (int n = 0; n < kPlayerCount; ++n) {
+        if ((seats & (1u << n)) == 0) continue;
+        if (!list.empty()) list += ",";
+        list += std::to_string(n + 1);
+    }
+    return list.empty() ? "none" : list;
+}
+
+std::string RefuseText(const Refuse& refuse) {
+    switch (refuse.reason) {
+    case RefuseReason::VersionMismatch:
+        return "The host plays another version of the network game (protocol " +
+               std::to_string(refuse.hostVersion) + ", this game " +
+               std::to_string(kProtocolVersion) + ")";
+    case RefuseReason::Full:
+        return "The session is full";
+    case RefuseReason::SeatTaken:
+        return "The players asked for are taken in that session";
+    }
+    return "Refused by the host";
+}
+
+} // namespace
+
+std::unique_ptr<Session> Session::Host(const SessionSettings& settings) {
+    return std::unique_ptr<Session>(new Session(settings, true));
+}
+
+std::unique_ptr<Session> Session::Join(const SessionSettings& settings) {
+    return std::unique_ptr<Session>(new Session(settings, false));
+}
+
+Session::Session(const SessionSettings& settings, bool isHost)
+    : settings_(settings), isHost_(isHost) {
+    if (isHost_) {
+        ENetAddress address{};
+        address.host = ENET_HOST_ANY;
+        address.port = settings_.port;
+        host_.reset(enet_host_create(&address, kPeerSlots, kChannels, 0, 0));
+        if (!host_)
+            throw std::runtime_error("Cannot open UDP port " + std::to_string(settings_.port) +
+                                     " for the session (in use?)");
+        seats_ = settings_.seats ? settings_.seats : kHostDefaultSeats;
+        machine_ = kHostMachine;
+        phase_ = Phase::Menu;
+        roster_.machines = {{kHostMachine, seats_}};
+        return;
+    }
+    host_.reset(enet_host_create(nullptr, 1, kChannels, 0, 0));
+    if (!host_) throw std::runtime_error("Cannot open a UDP socket for the session");
+    ENetAddress address{};
+    if (enet_address_set_host(&address, settings_.hostName.c_str()) != 0)
+        throw std::runtime_error("Cannot find the host " + settings_.hostName);
+    address.port = settings_.port;
+    server_ = enet_host_connect(host_.get(), &address, kChannels, 0);
+    if (!server_) throw std::runtime_error("Cannot connect to " + settings_.hostName);
+    enet_peer_timeout(server_, 0, settings_.silenceMs, settings_.silenceMs);
+    connectDeadline_ = Clock::now() + std::chrono::milliseconds(settings_.connectTimeoutMs);
+}
+
+Session::~Session() {
+    Leave();
+}
+
+std::uint16_t Session::Port() const {
+    ENetAddress address{};
+    if (enet_socket_get_address(host_->socket, &address) != 0) return settings_.port;
+    return address.port;
+}
+
+void Session::Poll() {
+    if (phase_ == Phase::Ended) return;
+    ENetEvent event;
+    while (phase_ != Phase::Ended && enet_host_service(host_.get(), &event, 0) > 0)
+        Handle(event);
+    if (phase_ == Phase::Connecting && Clock::now() > connectDeadline_)
+        Fail("No answer from " + settings_.hostName + ":" + std::to_string(settings_.port) +
+             " within " + std::to_string(settings_.connectTimeoutMs / 1000) + " s");
+    FlushCommands();
+    if (host_) enet_host_flush(host_.get());
+}
+
+bool Session::WaitUntilJoined() {
+    while (phase_ == Phase::Connecting) {
+        ENetEvent event;
+        if (enet_host_service(host_.get(), &event, 10) > 0) Handle(event);
+        Poll();
+    }
+    return phase_ != Phase::Ended;
+}
+
+void Session::Handle(ENetEvent& event) {
+    switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+        if (isHost_) {
+            enet_peer_timeout(event.peer, 0, settings_.silenceMs, settings_.silenceMs);
+            Remote remote;
+            remote.peer = event.peer;
+            remotes_.push_back(std::move(remote));
+        } else {
+            std::vector<std::uint8_t> bytes = Encode(Hello{settings_.seats});
+            bytes[2] = settings_.protocolVersion;
+            SendBytes(server_, kControlChannel, bytes);
+        }
+        break;
+    case ENET_EVENT_TYPE_RECEIVE: {
+        const EnetPacketPtr packet(event.packet);
+        Receive(event.peer, std::span(packet->data, packet->dataLength));
+        break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT:
+        Disconnected(event.peer);
+        break;
+    case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+}
+
+void Session::Receive(ENetPeer* from, std::span<const std::uint8_t> bytes) {
+    const Decoded decoded = Decode(bytes);
+    if (!decoded.message) {
+        if (decoded.error == DecodeError::OtherVersion) {
+            if (isHost_) {
+                SendTo(from, kControlChannel,
+                       Refuse{RefuseReason::VersionMismatch, kProtocolVersion});
+                enet_peer_disconnect_later(from, 0);
+                if (Remote* remote = RemoteOf(from); remote && remote->machine == 0) return;
+            } else if (phase_ == Phase::Connecting) {
+                Fail("The host plays another version of the network game (protocol " +
+                     std::to_string(decoded.version) + ", this game " +
+                     std::to_string(kProtocolVersion) + ")");
+                return;
+            }
+        }
+        ++counters_.malformed;
+        return;
+    }
+    if (isHost_) {
+        if (Remote* remote = RemoteOf(from)) HostReceive(*remote, *decoded.message);
+    } else {
+        JoinReceive(*decoded.message);
+    }
+}
+
+void Session::HostReceive(Remote& remote, const net::Message& message) {
+    if (const auto* hello = std::get_if<Hello>(&message)) {
+        if (remote.machine == 0) {
+            Welcome(remote, *hello);
+            return;
+        }
+    } else if (remote.machine == 0) {
+        // Nothing counts before a machine is in.
+    } else if (const auto* commands = std::get_if<Commands>(&message)) {
+        if ((commands->seats & ~remote.seats) != 0) {
+            ++counters_.forged;
+            return;
+        }
+        TakeCommands(*commands, &remote);
+        return;
+    } else if (const auto* digest = std::get_if<Digest>(&message)) {
+        if (running_ && digest->battle == *running_) {
+            remote.digests.Remote(digest->tick, digest->digest);
+            if (const auto tick = remote.digests.FirstMismatch()) Stop(*tick);
+        }
+        return;
+    } else if (const auto* stop = std::get_if<ReturnToMenu>(&message)) {
+        if (running_ && stop->battle == *running_ && stop->reason == StopReason::Desync) {
+            Stop(stop->tick);
+            return;
+        }
+    } else if (std::holds_alternative<Goodbye>(message)) {
+        enet_peer_disconnect_later(remote.peer, 0);
+        Disconnected(remote.peer);
+        return;
+    }
+    ++counters_.refused;
+}
+
+void Session::Welcome(Remote& remote, const Hello& hello) {
+    const std::uint8_t free = FreeSeats();
+    std::uint8_t seats = hello.seats;
+    if (seats == 0) {
+        const bool first = roster_.machines.size() == 1;
+        seats = first && (free & kFirstJoinerSeats) ? std::uint8_t(free & kFirstJoinerSeats) : free;
+    }
+    std::optional<RefuseReason> refusal;
+    if (roster_.machines.size() >= std::size_t(kMaxMachines) || free == 0)
+        refusal = RefuseReason::Full;
+    else if ((seats & ~free) != 0)
+        refusal = RefuseReason::SeatTaken;
+    if (refusal) {
+        SendTo(remote.peer, kControlChannel, Refuse{*refusal, kProtocolVersion});
+        enet_peer_disconnect_later(remote.peer, 0);
+        return;
+    }
+    std::uint8_t machine = 2;
+    while (std::any_of(roster_.machines.begin(), roster_.machines.end(),
+                       [&](const RosterEntry& e) { return e.machine == machine; }))
+        ++machine;
+    remote.machine = machine;
+    remote.seats = seats;
+    roster_.machines.push_back({machine, seats});
+    SendTo(remote.peer, kControlChannel, net::Welcome{machine, seats});
+    BroadcastRoster();
+}
+
+void Session::JoinReceive(const net::Message& message) {
+    if (phase_ == Phase::Connecting) {
+        if (const auto* welcome = std::get_if<net::Welcome>(&message)) {
+            machine_ = welcome->machine;
+            seats_ = welcome->seats;
+            phase_ = Phase::Menu;
+        } else if (const auto* refuse = std::get_if<Refuse>(&message)) {
+            Fail(RefuseText(*refuse));
+        } else {
+            ++counters_.refused;
+        }
+        return;
+    }
+    if (const auto* roster = std::get_if<Roster>(&message)) {
+        roster_ = *roster;
+    } else if (const auto* start = std::get_if<net::StartBattle>(&message)) {
+        EnterBattle(*start);
+    } else if (const auto* commands = std::get_if<Commands>(&message)) {
+        TakeCommands(*commands, nullptr);
+    } else if (const auto* digest = std::get_if<Digest>(&message)) {
+        if (running_ && digest->battle == *running_) {
+            hostDigests_.Remote(digest->tick, digest->digest);
+            if (const auto tick = hostDigests_.FirstMismatch()) Stop(*tick);
+        }
+    } else if (const auto* drop = std::get_if<Drop>(&message)) {
+        if (Battle* battle = BattleNumbered(drop->battle))
+            battle->lockstep.EmptyFrom(drop->seats, drop->fromTick);
+        else
+            ++counters_.refused;
+    } else if (const auto* stop = std::get_if<ReturnToMenu>(&message)) {
+        if (running_ && stop->battle == *running_) Stop(stop->tick);
+    } else if (std::holds_alternative<Goodbye>(message)) {
+        Fail("The host ended the session");
+    } else {
+        ++counters_.refused;
+    }
+}
+
+void Session::Disconnected(ENetPeer* peer) {
+    if (!isHost_) {
+        Fail(phase_ == Phase::Connecting
+                 ? "Cannot reach " + settings_.hostName + ":" + std::to_string(settings_.port)
+                 : "Lost the host");
+        return;
+    }
+    const auto it = std::find_if(remotes_.begin(), remotes_.end(),
+                                 [&](const Remote& r) { return r.peer == peer; });
+    if (it == remotes_.end()) return;
+    const Remote gone = *it;
+    remotes_.erase(it);
+    if (gone.machine == 0) return;
+    // Its seats go empty in every battle from the first tick we lack; we relay all it sent,
+    // so no machine holds more of it than we do.
+    for (auto& [number, battle] : battles_) {
+        const std::uint8_t seats = gone.seats & battle.start.seats;
+        if (seats == 0) continue;
+        std::uint32_t from = UINT32_MAX;
+        for (int n = 0; n < kPlayerCount; ++n)
+            if (seats & (1u << n)) from = std::min(from, battle.lockstep.Book().KnownUntil(n));
+        battle.lockstep.EmptyFrom(seats, from);
+        SendToAll(kBattleChannel, Drop{number, seats, from});
+    }
+    std::erase_if(roster_.machines,
+                  [&](const RosterEntry& e) { return e.machine == gone.machine; });
+    BroadcastRoster();
+}
+
+void Session::StartBattle(std::uint32_t randomState) {
+    if (!isHost_ || phase_ != Phase::Menu) return;
+    std::uint8_t seats = 0;
+    for (const RosterEntry& entry : roster_.machines)
+        seats |= entry.seats;
+    const net::StartBattle start{nextBattle_++, seats, randomState};
+    SendToAll(kBattleChannel, start);
+    EnterBattle(start);
+}
+
+void Session::EnterBattle(const net::StartBattle& start) {
+    if (battles_.contains(start.battle)) return;
+    std::uint32_t roundTrip = 0;
+    if (server_) roundTrip = server_->roundTripTime;
+    for (const Remote& remote : remotes_)
+        roundTrip = std::max(roundTrip, remote.peer->roundTripTime);
+    // A machine that joined after the battle was set up waits for the next one.
+    const std::uint8_t seats = seats_ & start.seats;
+    if (seats == 0) return;
+    battles_.emplace(start.battle,
+                     Battle{start, Lockstep(start.battle, seats, start.seats,
+                                            InputDelayFor(roundTrip, settings_.ticksPerSecond))});
+    starts_.push_back(start);
+}
+
+std::optional<net::StartBattle> Session::TakeStart() {
+    if (running_ || starts_.empty() || phase_ != Phase::Menu) return std::nullopt;
+    const net::StartBattle start = starts_.front();
+    starts_.pop_front();
+    running_ = start.battle;
+    phase_ = Phase::Battle;
+    desyncTick_.reset();
+    hostDigests_ = DigestCheck{};
+    for (Remote& remote : remotes_)
+        remote.digests = DigestCheck{};
+    ticksSinceDelay_ = 0;
+    return start;
+}
+
+Session::Battle* Session::BattleNumbered(std::uint16_t battle) {
+    const auto it = battles_.find(battle);
+    return it == battles_.end() ? nullptr : &it->second;
+}
+
+void Session::TakeCommands(const Commands& commands, Remote* from) {
+    Battle* battle = BattleNumbered(commands.battle);
+    if (!battle) {
+        ++counters_.refused;
+        return;
+    }
+    if (!battle->lockstep.Receive(commands)) {
+        if (commands.seats & seats_)
+            ++counters_.forged;
+        else
+            ++counters_.refused;
+        return;
+    }
+    if (isHost_ && from) SendToAll(kBattleChannel, commands, from->peer);
+}
+
+bool Session::TickReady() const {
+    if (phase_ != Phase::Battle || !running_) return false;
+    return battles_.at(*running_).lockstep.Ready();
+}
+
+TTickCommand Session::RunTick(const TTickCommand& localSample) {
+    Lockstep& lockstep = battles_.at(*running_).lockstep;
+    if (++ticksSinceDelay_ >= kTicksBetweenDelayChanges) AdaptDelay();
+    const TTickCommand agreed = lockstep.Advance(localSample);
+    FlushCommands();
+    return agreed;
+}
+
+void Session::AdaptDelay() {
+    ticksSinceDelay_ = 0;
+    std::uint32_t roundTrip = 0;
+    if (server_) roundTrip = server_->roundTripTime;
+    for (const Remote& remote : remotes_)
+        if (remote.machine != 0) roundTrip = std::max(roundTrip, remote.peer->roundTripTime);
+    battles_.at(*running_).lockstep.SetDelay(InputDelayFor(roundTrip, settings_.ticksPerSecond));
+}
+
+void Session::TickDigest(std::uint64_t digest) {
+    if (!running_ || phase_ != Phase::Battle) return;
+    const std::uint32_t tick = NextTick() - 1;
+    if (isHost_) {
+        for (Remote& remote : remotes_) {
+            remote.digests.Local(tick, digest);
+            if (const auto mismatch = remote.digests.FirstMismatch()) return Stop(*mismatch);
+        }
+    } else {
+        hostDigests_.Local(tick, digest);
+        if (const auto mismatch = hostDigests_.FirstMismatch()) return Stop(*mismatch);
+    }
+    counters_.digestsMatched = hostDigests_.Matched();
+    for (const Remote& remote : remotes_)
+        counters_.digestsMatched += remote.digests.Matched();
+    if (tick % std::uint32_t(settings_.digestEvery) == 0) {
+        const Digest message{*running_, tick, digest};
+        if (isHost_)
+            SendToAll(kBattleChannel, message);
+        else
+            SendTo(server_, kBattleChannel, message);
+    }
+}
+
+void Session::Stop(std::uint32_t tick) {
+    if (!running_ || desyncTick_) return;
+    desyncTick_ = tick;
+    message_ = "The machines disagree from tick " + std::to_string(tick) + ": battle stopped";
+    const ReturnToMenu stop{*running_, StopReason::Desync, tick};
+    if (isHost_)
+        SendToAll(kBattleChannel, stop);
+    else
+        SendTo(server_, kBattleChannel, stop);
+    EndBattle();
+}
+
+void Session::EndBattle() {
+    if (!running_) return;
+    battles_.erase(*running_);
+    running_.reset();
+    if (phase_ == Phase::Battle) phase_ = Phase::Menu;
+}
+
+void Session::Leave() {
+    if (phase_ == Phase::Ended || !host_) return;
+    SendToAll(kControlChannel, Goodbye{});
+    for (Remote& remote : remotes_)
+        enet_peer_disconnect_later(remote.peer, 0);
+    if (server_) enet_peer_disconnect_later(server_, 0);
+    enet_host_flush(host_.get());
+    phase_ = Phase::Ended;
+    if (message_.empty()) message_ = "Left the session";
+}
+
+void Session::Fail(const std::string& message) {
+    message_ = message;
+    phase_ = Phase::Ended;
+    running_.reset();
+}
+
+std::uint32_t Session::NextTick() const {
+    if (!running_) return 0;
+    return battles_.at(*running_).lockstep.NextTick();
+}
+
+int Session::InputDelay() const {
+    if (!running_) return 0;
+    return battles_.at(*running_).lockstep.Delay();
+}
+
+std::uint64_t Session::BytesSent() const {
+    return host_->totalSentData;
+}
+std::uint64_t Session::BytesReceived() const {
+    return host_->totalReceivedData;
+}
+
+void Session::SendTo(ENetPeer* peer, int channel, const net::Message& message) {
+    SendBytes(peer, channel, Encode(message));
+}
+
+void Session::SendBytes(ENetPeer* peer, int channel, const std::vector<std::uint8_t>& bytes) {
+    if (!peer) return;
+    EnetPacketPtr packet(enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    if (packet && enet_peer_send(peer, std::uint8_t(channel), packet.get()) == 0)
+        packet.release(); // ENet owns it once queued
+}
+
+void Session::SendToAll(int channel, const net::Message& message, const ENetPeer* except) {
+    if (!isHost_) return SendTo(server_, channel, message);
+    for (const Remote& remote : remotes_)
+        if (remote.machine != 0 && remote.peer != except) SendTo(remote.peer, channel, message);
+}
+
+void Session::FlushCommands() {
+    for (auto& [number, battle] : battles_)
+        for (const Commands& commands : battle.lockstep.TakeOutgoing())
+            SendToAll(kBattleChannel, commands);
+}
+
+void Session::BroadcastRoster() {
+    for (const Remote& remote : remotes_)
+        if (remote.machine != 0) SendTo(remote.peer, kControlChannel, roster_);
+}
+
+std::uint8_t Session::FreeSeats() const {
+    std::uint8_t taken = 0;
+    for (const RosterEntry& entry : roster_.machines)
+        taken |= entry.seats;
+    return std::uint8_t(kAllSeats & ~taken);
+}
+
+Session::Remote* Session::RemoteOf(const ENetPeer* peer) {
+    for (Remote& remote : remotes_)
+        if (remote.peer == peer) return &remote;
+    return nullptr;
+}
+
+std::string Session::RosterLine() const {
+    std::string line = isHost_ ? "Hosting" : "Joined";
+    line += " on port " + std::to_string(isHost_ ? Port() : settings_.port) + ":";
+    for (const RosterEntry& entry : roster_.machines) {
+        line +=
+            entry.machine == kHostMachine ? " host" : " machine " + std::to_string(entry.machine);
+        if (entry.machine == machine_) line += " (you)";
+        line += " players " + SeatList(entry.seats) + ";";
+    }
+    if (!roster_.machines.empty()) line.pop_back();
+    return line;
+}
+
+} // namespace net

@@ -1,0 +1,143 @@
+#pragma once
+// A battle across machines: one host, up to three joined machines, each driving the seats it
+// claimed. The session is polled once a frame and never blocks; the game asks it whether the
+// next battle tick may run and gets the command every machine runs for it.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/DigestCheck.h"
+#include "net/EnetPtr.h"
+#include "net/Lockstep.h"
+#include "net/Packet.h"
+
+namespace net {
+
+struct SessionSettings {
+    std::string hostName = "127.0.0.1";              // joining: the host's address
+    std::uint16_t port = kDefaultPort;               // hosting: 0 takes any free port
+    std::uint8_t seats = 0;                          // claimed seats; 0 takes the defaults
+    std::uint8_t protocolVersion = kProtocolVersion; // only tests speak another
+    std::uint32_t connectTimeoutMs = 5000;
+    std::uint32_t silenceMs = 5000; // a machine this long silent is dropped
+    int ticksPerSecond = 60;
+    int digestEvery = 4; // ticks between digests sent
+};
+
+struct SessionCounters {
+    std::uint64_t malformed = 0; // packets that did not decode
+    std::uint64_t forged = 0;    // commands for seats the sender does not hold
+    std::uint64_t refused = 0;   // well-formed, but against the session's rules
+    std::uint64_t digestsMatched = 0;
+};
+
+class Session {
+  public:
+    enum class Phase { Connecting, Menu, Battle, Ended };
+
+    static std::unique_ptr<Session> Host(const SessionSettings& settings);
+    static std::unique_ptr<Session> Join(const SessionSettings& settings);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Sends and receives what is waiting; never blocks.
+    void Poll();
+    // Polls until this machine is in the session or it has failed, at most the connect timeout.
+    bool WaitUntilJoined();
+
+    bool IsHost() const { return isHost_; }
+    Phase CurrentPhase() const { return phase_; }
+    // Why the session ended for this machine, or why the last battle stopped.
+    const std::string& Message() const { return message_; }
+    std::uint8_t Seats() const { return seats_; }
+    std::uint8_t Machine() const { return machine_; }
+    std::uint16_t Port() const;
+    const Roster& CurrentRoster() const { return roster_; }
+    std::string RosterLine() const;
+
+    // The host starts a battle on every machine; every machine, the host too, then finds it
+    // in TakeStart().
+    void StartBattle(std::uint32_t randomState);
+    std::optional<net::StartBattle> TakeStart();
+    // The battle runs: is the next tick's command known on this machine?
+    bool TickReady() const;
+    TTickCommand RunTick(const TTickCommand& localSample);
+    // The digest of the state after the tick just run.
+    void TickDigest(std::uint64_t digest);
+    // A desync stopped the battle at this tick (every machine is told).
+    std::optional<std::uint32_t> DesyncTick() const { return desyncTick_; }
+    // This machine has left the battle (its agreed Escape tick, or a stop).
+    void EndBattle();
+    // This machine leaves the session.
+    void Leave();
+
+    std::uint32_t NextTick() const;
+    int InputDelay() const;
+    const SessionCounters& Counters() const { return counters_; }
+    std::uint64_t BytesSent() const;
+    std::uint64_t BytesReceived() const;
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    struct Remote {
+        ENetPeer* peer = nullptr; // belongs to host_
+        std::uint8_t machine = 0; // 0 until welcomed
+        std::uint8_t seats = 0;
+        DigestCheck digests;
+    };
+    struct Battle {
+        net::StartBattle start;
+        Lockstep lockstep;
+    };
+
+    Session(const SessionSettings& settings, bool isHost);
+    void Handle(ENetEvent& event);
+    void Receive(ENetPeer* from, std::span<const std::uint8_t> bytes);
+    void HostReceive(Remote& remote, const net::Message& message);
+    void JoinReceive(const net::Message& message);
+    void Welcome(Remote& remote, const Hello& hello);
+    void Disconnected(ENetPeer* peer);
+    void EnterBattle(const net::StartBattle& start);
+    Battle* BattleNumbered(std::uint16_t battle);
+    void TakeCommands(const Commands& commands, Remote* from);
+    void Stop(std::uint32_t tick);
+    void Fail(const std::string& message);
+    void SendTo(ENetPeer* peer, int channel, const net::Message& message);
+    void SendBytes(ENetPeer* peer, int channel, const std::vector<std::uint8_t>& bytes);
+    void SendToAll(int channel, const net::Message& message, const ENetPeer* except = nullptr);
+    void FlushCommands();
+    void AdaptDelay();
+    void BroadcastRoster();
+    std::uint8_t FreeSeats() const;
+    Remote* RemoteOf(const ENetPeer* peer);
+
+    SessionSettings settings_;
+    bool isHost_;
+    EnetLibrary library_;
+    EnetHostPtr host_;
+    ENetPeer* server_ = nullptr; // joining: the host, owned by host_
+    std::vector<Remote> remotes_;
+    Phase phase_ = Phase::Connecting;
+    Clock::time_point connectDeadline_;
+    std::string message_;
+    std::uint8_t seats_ = 0;
+    std::uint8_t machine_ = 0;
+    Roster roster_;
+    std::uint16_t nextBattle_ = 1;
+    std::deque<net::StartBattle> starts_;     // told, not yet entered by the game
+    std::map<std::uint16_t, Battle> battles_; // the running one, and any started after it
+    std::optional<std::uint16_t> running_;
+    std::optional<std::uint32_t> desyncTick_;
+    DigestCheck hostDigests_; // joining: ours against the host's
+    std::uint32_t ticksSinceDelay_ = 0;
+    SessionCounters counters_;
+};
+
+} // namespace net

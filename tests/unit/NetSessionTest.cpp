@@ -1,0 +1,309 @@
+// Sessions over real ENet on 127.0.0.1, every machine in this process, each running a fake
+// deterministic battle: they must agree tick by tick, and refuse, drop and survive as promised.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "net/Session.h"
+
+using namespace net;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One machine: its session and a stand-in battle whose state folds in every agreed command.
+struct Player {
+    std::unique_ptr<Session> session;
+    bool frozen = false; // stops polling, as a machine that hangs
+    std::uint32_t samples = 0;
+    std::uint64_t state = 0;
+    std::vector<std::uint64_t> states;
+    std::optional<std::uint32_t> divergeAt; // its battle goes its own way from this tick
+    std::optional<std::uint32_t> escapeAt;  // a sample taken at this tick presses Escape
+    std::optional<std::uint32_t> endedAt;   // the tick whose agreed Escape ended the battle
+
+    void Frame() {
+        if (frozen || !session) return;
+        session->Poll();
+        if (auto start = session->TakeStart()) state = start->randomState;
+        if (!session->TickReady()) return;
+        TTickCommand sample;
+        for (int seat = 0; seat < kPlayerCount; ++seat)
+            if (session->Seats() & (1u << seat))
+                sample.Players[std::size_t(seat)].Actions = std::uint8_t((samples / 4 + seat) % 32);
+        const std::uint32_t tick = session->NextTick();
+        sample.Escape = escapeAt == tick;
+        ++samples;
+        const TTickCommand agreed = session->RunTick(sample);
+        for (const TPlayerCommand& player : agreed.Players)
+            state = (state ^ player.Actions) * 1099511628211ull;
+        if (divergeAt && tick >= *divergeAt) state ^= 1;
+        states.push_back(state);
+        session->TickDigest(state);
+        if (agreed.Escape) {
+            endedAt = tick;
+            session->EndBattle();
+        }
+    }
+};
+
+SessionSettings Quick() {
+    SessionSettings settings;
+    settings.port = 0;
+    settings.connectTimeoutMs = 2000;
+    settings.silenceMs = 1000;
+    return settings;
+}
+
+class NetSession : public ::testing::Test {
+  protected:
+    Player& Host(std::uint8_t seats = 0) {
+        SessionSettings settings = Quick();
+        settings.seats = seats;
+        players.push_back(std::make_unique<Player>());
+        players.back()->session = Session::Host(settings);
+        return *players.back();
+    }
+    // Joins the first player's session, polling every machine meanwhile.
+    Player& Join(std::uint8_t seats = 0, std::uint8_t version = kProtocolVersion) {
+        SessionSettings settings = Quick();
+        settings.port = players[0]->session->Port();
+        settings.seats = seats;
+        settings.protocolVersion = version;
+        players.push_back(std::make_unique<Player>());
+        Player& joiner = *players.back();
+        joiner.session = Session::Join(settings);
+        RunUntil([&] { return joiner.session->CurrentPhase() != Session::Phase::Connecting; });
+        return joiner;
+    }
+    // Polls every machine until `done`, for at most 20 s of real time.
+    template <typename Done> bool RunUntil(Done done) {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (Clock::now() > deadline) return false;
+            for (auto& player : players)
+                player->Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool RunTicks(std::size_t ticks) {
+        return RunUntil([&] {
+            for (auto& player : players)
+                if (!player->frozen && player->states.size() < ticks) return false;
+            return true;
+        });
+    }
+    void ExpectSameStates(const Player& a, const Player& b, std::size_t atLeast) {
+        const std::size_t common = std::min(a.states.size(), b.states.size());
+        ASSERT_GE(common, atLeast);
+        for (std::size_t tick = 0; tick < common; ++tick)
+            ASSERT_EQ(a.states[tick], b.states[tick]) << "tick " << tick;
+    }
+
+    std::vector<std::unique_ptr<Player>> players;
+};
+
+} // namespace
+
+TEST_F(NetSession, FourMachinesPlayTheSameBattle) {
+    Player& host = Host(0b0001);
+    Join(0b0010);
+    Join(0b0100);
+    Join(0b1000);
+    for (auto& player : players)
+        ASSERT_EQ(player->session->CurrentPhase(), Session::Phase::Menu);
+    ASSERT_TRUE(
+        RunUntil([&] { return players[3]->session->CurrentRoster().machines.size() == 4; }));
+    host.session->StartBattle(12345);
+    ASSERT_TRUE(RunTicks(600));
+    for (auto& player : players) {
+        ExpectSameStates(host, *player, 600);
+        EXPECT_EQ(player->session->Counters().malformed, 0u);
+        EXPECT_EQ(player->session->Counters().forged, 0u);
+        EXPECT_FALSE(player->session->DesyncTick());
+    }
+    EXPECT_GT(host.session->Counters().digestsMatched, 3u * 100u);
+    EXPECT_GT(players[1]->session->Counters().digestsMatched, 100u);
+}
+
+TEST_F(NetSession, TwoMachinesNeedNoOptionsAndEscapeEndsTheBattleOnBothAtOneTick) {
+    Player& host = Host();
+    Player& joiner = Join();
+    EXPECT_EQ(host.session->Seats(), 0b0101);
+    EXPECT_EQ(joiner.session->Seats(), 0b1010);
+    host.session->StartBattle(7);
+    ASSERT_TRUE(RunTicks(100));
+    joiner.escapeAt = joiner.session->NextTick() + 5;
+    ASSERT_TRUE(RunUntil([&] { return host.endedAt && joiner.endedAt; }));
+    EXPECT_EQ(*host.endedAt, *joiner.endedAt);
+    EXPECT_GE(*host.endedAt, *joiner.escapeAt);
+    ExpectSameStates(host, joiner, *host.endedAt);
+    EXPECT_EQ(host.session->CurrentPhase(), Session::Phase::Menu);
+    EXPECT_EQ(joiner.session->CurrentPhase(), Session::Phase::Menu);
+
+    // The next battle starts on both as well.
+    host.states.clear();
+    joiner.states.clear();
+    host.session->StartBattle(8);
+    ASSERT_TRUE(RunTicks(50));
+    ExpectSameStates(host, joiner, 50);
+}
+
+TEST_F(NetSession, JoiningFailsWithAClearMessage) {
+    Player& host = Host(0b0101);
+    struct Case {
+        const char* what;
+        std::uint8_t seats;
+        std::uint8_t version;
+        const char* message;
+    } const cases[] = {
+        {"another version", 0, kProtocolVersion + 1, "another version"},
+        {"a seat the host has", 0b0001, kProtocolVersion, "taken"},
+    };
+    for (const Case& c : cases) {
+        Player& joiner = Join(c.seats, c.version);
+        EXPECT_EQ(joiner.session->CurrentPhase(), Session::Phase::Ended) << c.what;
+        EXPECT_NE(joiner.session->Message().find(c.message), std::string::npos)
+            << c.what << ": " << joiner.session->Message();
+    }
+    Join(0b1010);
+    Player& extra = Join(0);
+    EXPECT_EQ(extra.session->CurrentPhase(), Session::Phase::Ended);
+    EXPECT_NE(extra.session->Message().find("full"), std::string::npos) << extra.session->Message();
+    EXPECT_EQ(host.session->CurrentRoster().machines.size(), 2u);
+
+    SessionSettings nobody = Quick();
+    nobody.port = host.session->Port();
+    players.clear(); // the host is gone: nothing answers on that port
+    nobody.connectTimeoutMs = 500;
+    const auto unreachable = Session::Join(nobody);
+    const auto started = Clock::now();
+    EXPECT_FALSE(unreachable->WaitUntilJoined());
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    EXPECT_NE(unreachable->Message().find("No answer"), std::string::npos)
+        << unreachable->Message();
+}
+
+TEST_F(NetSession, ASilentMachineIsDroppedAndTheOthersPlayOn) {
+    Player& host = Host(0b0001);
+    Player& staying = Join(0b0010);
+    Player& leaving = Join(0b0100);
+    host.session->StartBattle(1);
+    ASSERT_TRUE(RunTicks(100));
+    leaving.frozen = true;
+    const std::size_t before = host.states.size();
+    ASSERT_TRUE(RunUntil([&] { return host.states.size() > before + 300; }));
+    ASSERT_TRUE(RunUntil([&] { return staying.states.size() >= host.states.size(); }));
+    ExpectSameStates(host, staying, before + 300);
+    EXPECT_EQ(host.session->CurrentRoster().machines.size(), 2u);
+    EXPECT_EQ(staying.session->CurrentRoster().machines.size(), 2u);
+}
+
+TEST_F(NetSession, ALateJoinerWaitsForTheNextBattle) {
+    Player& host = Host(0b0001);
+    Player& first = Join(0b0010);
+    host.session->StartBattle(1);
+    ASSERT_TRUE(RunTicks(60));
+    Player& late = Join(0b0100);
+    ASSERT_EQ(late.session->CurrentPhase(), Session::Phase::Menu);
+    ASSERT_TRUE(RunUntil([&] { return host.states.size() >= 200 && first.states.size() >= 200; }));
+    EXPECT_TRUE(late.states.empty());
+    ExpectSameStates(host, first, 200);
+    first.escapeAt = first.session->NextTick() + 2;
+    ASSERT_TRUE(RunUntil([&] { return host.endedAt && first.endedAt; }));
+    for (auto& player : players)
+        player->states.clear();
+    host.session->StartBattle(2);
+    ASSERT_TRUE(RunTicks(100));
+    ExpectSameStates(host, late, 100);
+    ExpectSameStates(host, first, 100);
+}
+
+TEST_F(NetSession, ADesyncStopsEveryMachineNamingTheTick) {
+    Player& host = Host(0b0001);
+    Join(0b0010);
+    Player& odd = Join(0b0100);
+    host.session->StartBattle(1);
+    odd.divergeAt = 150;
+    ASSERT_TRUE(RunUntil([&] {
+        for (auto& player : players)
+            if (!player->session->DesyncTick()) return false;
+        return true;
+    }));
+    for (auto& player : players) {
+        EXPECT_GE(*player->session->DesyncTick(), 150u);
+        EXPECT_LT(*player->session->DesyncTick(), 150u + 4u);
+        EXPECT_EQ(player->session->CurrentPhase(), Session::Phase::Menu);
+        EXPECT_NE(player->session->Message().find("tick"), std::string::npos);
+    }
+}
+
+TEST_F(NetSession, ForgedCommandsAndGarbageAreCountedAndTheBattleGoesOn) {
+    Player& host = Host(0b0001);
+    Player& joiner = Join(0b0010);
+    host.session->StartBattle(3);
+    ASSERT_TRUE(RunTicks(30));
+
+    // An intruder joins honestly (seat 3, so it waits for the next battle), then lies.
+    const EnetLibrary library;
+    const EnetHostPtr intruder(enet_host_create(nullptr, 1, 2, 0, 0));
+    ASSERT_TRUE(intruder);
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = host.session->Port();
+    ENetPeer* peer = enet_host_connect(intruder.get(), &address, 2, 0);
+    ASSERT_TRUE(peer);
+    auto send = [&](const std::vector<std::uint8_t>& bytes, int channel) {
+        enet_peer_send(peer, std::uint8_t(channel),
+                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    };
+    bool welcomed = false;
+    ASSERT_TRUE(RunUntil([&] {
+        ENetEvent event;
+        while (enet_host_service(intruder.get(), &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) send(Encode(Hello{0b0100}), 1);
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                const Decoded decoded =
+                    Decode(std::span(event.packet->data, event.packet->dataLength));
+                welcomed = welcomed ||
+                           (decoded.message && std::holds_alternative<Welcome>(*decoded.message));
+                enet_packet_destroy(event.packet);
+            }
+        }
+        return welcomed;
+    }));
+
+    // Raw datagrams at the host's port, beside the lies inside the session.
+    const ENetSocket raw = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    std::uint32_t noise = 12345;
+    const std::uint32_t tick = host.session->NextTick();
+    for (int n = 0; n < 200; ++n) {
+        std::vector<std::uint8_t> bytes(std::size_t(1 + n % 60));
+        for (auto& byte : bytes)
+            byte = std::uint8_t((noise = noise * 1103515245u + 12345u) >> 24);
+        ENetBuffer buffer{bytes.data(), bytes.size()};
+        enet_socket_send(raw, &address, &buffer, 1);
+        send(bytes, n % 2);
+        send(Encode(Commands{1, 0b0010, tick + std::uint32_t(n), {TTickCommand{}}}), 0);
+    }
+    send(Encode(Commands{1, 0b0100, 0, {TTickCommand{}}}), 0);
+    enet_host_flush(intruder.get());
+    enet_socket_destroy(raw);
+
+    const std::size_t before = host.states.size();
+    ASSERT_TRUE(RunUntil([&] {
+        ENetEvent event;
+        while (enet_host_service(intruder.get(), &event, 0) > 0)
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        return host.states.size() > before + 300 && joiner.states.size() > before + 300;
+    }));
+    ExpectSameStates(host, joiner, before + 300);
+    const SessionCounters& counters = host.session->Counters();
+    EXPECT_EQ(counters.forged, 200u);
+    EXPECT_GT(counters.malformed, 150u); // a few random packets may pass as a hello
+    EXPECT_GE(counters.refused, 1u);
+    EXPECT_EQ(joiner.session->Counters().forged, 0u) << "lies are not relayed";
+}
