@@ -52,7 +52,7 @@ void BenchGame::FillBattle() {
     if (form_->CurrentScreen != gsBattle) throw std::runtime_error("no battle");
     TSpriteEngine& engine = form_->DXSpriteEngine.Engine;
     while (engine.Count() < kMostSprites)
-        engine.Create<TGunSprite>();
+        engine.Create<TGunSprite>(*form_);
     pinned_.clear();
     for (int i = 0; i < engine.Count(); ++i) {
         auto& sprite = dynamic_cast<TMovingSprite&>(engine.Items(i));

@@ -7,7 +7,6 @@
 
 namespace {
 constexpr std::int32_t kMoveCount = 100;
-constexpr int kEscape = 27;
 } // namespace
 
 void TGameForm::EnterBattle() {
@@ -17,26 +16,25 @@ void TGameForm::EnterBattle() {
     canvas.Brush.Color = clBlack;
     canvas.Font.Color = clGreen;
     for (int n = 1; n <= 4; ++n) {
-        TShipSprite& ship = DXSpriteEngine.Engine.Create<TShipSprite>();
+        TShipSprite& ship = DXSpriteEngine.Engine.Create<TShipSprite>(*this);
         Ships[std::size_t(n - 1)] = &ship;
         ship.SetImage("Ship" + std::to_string(n));
         const TShipSpriteData& player = ShipData[std::size_t(n - 1)];
         ship.PlayerName = player.PlayerName;
         ship.PlayerNumber = std::uint8_t(n);
-        ship.KeyCodes = player.KeyCodes;
     }
 }
 
 void TGameForm::BattleFrame() {
-    // The frame acts on the keys as they are now, not as at the start of the tick.
-    DXInput.Update();
+    // The frame acts on the input as it is now, not as at the start of the tick.
+    SampleCommand(TSamplePoint::BattleFrame);
     DrawSurface& surface = DXDraw.Surface();
     surface.Fill(surface.ColorMatch(clBlack));
     TSpriteEngine& engine = DXSpriteEngine.Engine;
     engine.MoveAll(kMoveCount);
     engine.RemoveDead();
     engine.DrawAll();
-    if (DXInput.KeyDown(kEscape)) NextScreen = gsMainMenu;
+    if (Command.Escape) NextScreen = gsMainMenu;
     // Wraps as the sprites' counters do, never overflowing.
     FrameCount = std::int32_t(std::uint32_t(FrameCount) + 1u);
 }

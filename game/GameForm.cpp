@@ -1,12 +1,16 @@
 #include "game/GameForm.h"
 
+#include <algorithm>
+
 #include "sprites/ShipData.h"
+#include "sprites/ShipSprite.h"
 
 TGameForm* GameForm = nullptr;
 
 TGameForm::TGameForm(Host& host)
     : TDXForm(host), DXDraw(host.Display), DXTimer(host.Time), DXImageList(DXDraw),
-      DXSpriteEngine(DXDraw), DXInput(host.Keyboard), DXSound(host.Audio), DXWaveList(DXSound) {
+      DXSpriteEngine(DXDraw), DXInput(host.Keyboard), DXSound(host.Audio), DXWaveList(DXSound),
+      keyboard_(DXInput, ShipData) {
     GameForm = this;
     // The form's stored settings.
     DXDraw.Display = DisplaySettings{800, 600, 16, true, false, false};
@@ -20,6 +24,7 @@ TGameForm::TGameForm(Host& host)
     DXTimer.ActiveOnly = true;
     DXTimer.OnTimer = [this](std::int32_t lagCount) { DXTimerTimer(lagCount); };
     DXInput.ActiveOnly = true;
+    commandSources_.push_back(&keyboard_);
     LoadStoredContents();
     FormCreate();
 }
@@ -27,6 +32,8 @@ TGameForm::TGameForm(Host& host)
 TGameForm::~TGameForm() {
     // The window goes first, so the finalise event still finds every component.
     DXDraw.Finalize();
+    // Ships tell the form when they go: they go while it is still whole.
+    DXSpriteEngine.Engine.RemoveAll();
     if (GameForm == this) GameForm = nullptr;
 }
 
@@ -49,7 +56,7 @@ void TGameForm::DXDrawFinalize() { DXTimer.SetEnabled(false); }
 
 void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
     if (!DXDraw.CanDraw()) return;
-    DXInput.Update();
+    SampleCommand(TSamplePoint::TickStart);
     RunFrame(CurrentScreen);
     if (NextScreen != gsNone) {
         ChangeScreen(NextScreen);
@@ -99,4 +106,39 @@ void TGameForm::RunLeave(TGameScreen screen) {
     case gsSettings: LeaveSettings(); break;
     case gsNone: break;
     }
+}
+
+void TGameForm::AddCommandSource(CommandSource& source) {
+    commandSources_.push_back(&source);
+}
+
+void TGameForm::RemoveCommandSource(CommandSource& source) {
+    std::erase(commandSources_, &source);
+}
+
+void TGameForm::SampleCommand(TSamplePoint point) {
+    TTickCommand local;
+    for (CommandSource* source : commandSources_)
+        local.Add(source->Sample());
+    LocalCommand = local;
+    Command = point == TSamplePoint::BattleFrame && AgreeBattleCommand ? AgreeBattleCommand(local)
+                                                                       : local;
+}
+
+const TPictureCollectionItem& TGameForm::FindPicture(const std::string& name) {
+    return DXImageList.Find(name);
+}
+
+void TGameForm::PlayCue(const std::string& name, bool wait) {
+    DXWaveList.Find(name).Play(wait);
+}
+
+TPlayerCommand TGameForm::PlayerCommand(int playerNumber) const {
+    if (playerNumber < 1 || playerNumber > kPlayerCount) return {};
+    return Command.Players[std::size_t(playerNumber - 1)];
+}
+
+void TGameForm::ShipGone(const TShipSprite& ship) {
+    for (TShipSprite*& entry : Ships)
+        if (entry == &ship) entry = nullptr;
 }

@@ -3,23 +3,29 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "assets/Bitm.h"
 #include "game/Button.h"
+#include "game/CommandSource.h"
 #include "game/GameScreen.h"
+#include "game/KeyboardCommands.h"
 #include "platform/DXDraw.h"
 #include "platform/DXForm.h"
 #include "platform/DXImageList.h"
 #include "platform/DXInput.h"
-#include "platform/DXSound.h"
 #include "platform/DXTimer.h"
+#include "platform/DXWaveList.h"
 #include "platform/RandomGenerator.h"
 #include "platform/SpriteEngine.h"
+#include "sprites/SpriteHost.h"
+#include "sprites/TickCommand.h"
 
 class TShipSprite;
 
-class TGameForm : public TDXForm {
+class TGameForm : public TDXForm, public SpriteHost {
 public:
     // Loads the form (components and their stored contents), then runs FormCreate.
     explicit TGameForm(Host& host);
@@ -47,8 +53,19 @@ public:
     TPoint MouseUpPos{0, 0};
     bool MouseIsDown = false;
 
-    // The battle's ships in player order; live only while that battle runs.
+    // The battle's ships in player order; an entry is cleared when its ship is freed.
     std::array<TShipSprite*, 4> Ships{};
+
+    // The players' input at the last sample, as the screens and ships act on it; and what this
+    // machine's own sources gave at that sample. See CommandSource.h for how a sample is made.
+    TTickCommand Command;
+    TTickCommand LocalCommand;
+    // A source whose view is OR-ed into every sample from now on; it must outlive the form or
+    // be removed first.
+    void AddCommandSource(CommandSource& source);
+    void RemoveCommandSource(CommandSource& source);
+    // When set, replaces the local command of each battle frame with what it returns.
+    std::function<TTickCommand(const TTickCommand& local)> AgreeBattleCommand;
 
     // The one generator of the run; only the making of moving sprites draws from it.
     TRandomGenerator Random;
@@ -77,6 +94,13 @@ public:
     void BattleFrame();
     void LeaveBattle();
 
+    // What the sprites reach through their host.
+    const TPictureCollectionItem& FindPicture(const std::string& name) override;
+    void PlayCue(const std::string& name, bool wait) override;
+    TRandomGenerator& RandomGenerator() override { return Random; }
+    TPlayerCommand PlayerCommand(int playerNumber) const override;
+    void ShipGone(const TShipSprite& ship) override;
+
     TDXDraw& FormDisplay() override { return DXDraw; }
     void SoundOutputChanged() override { DXSound.Reopen(); }
 
@@ -85,12 +109,17 @@ protected:
     const TDXTimer& FormTimer() const override { return DXTimer; }
 
 private:
+    enum class TSamplePoint { TickStart, BattleFrame };
+    void SampleCommand(TSamplePoint point);
     void LoadStoredContents();
     void DrawPointer();
     void RunFrame(TGameScreen screen);
     void RunEntry(TGameScreen screen);
     void RunLeave(TGameScreen screen);
+
+    KeyboardCommands keyboard_;
+    std::vector<CommandSource*> commandSources_;
 };
 
-// The one form; sprites and the sound routine reach the components through it.
+// The one form, for the places in the program that need it without being handed it.
 extern TGameForm* GameForm;

@@ -4,7 +4,6 @@
 namespace {
 // Read as 5-6-5 this is a strong blue; it is written into the pixels as it stands.
 constexpr std::uint32_t kMenuBackground = 255;
-constexpr int kEscape = 27;
 } // namespace
 
 void TGameForm::EnterMenu() {
@@ -25,7 +24,7 @@ void TGameForm::MenuFrame() {
     if (DrawButton(button)) NextScreen = gsBattle;
     MakeButton("Settings", 300, 300, 75, 25, button);
     if (DrawButton(button)) NextScreen = gsSettings;
-    if (!DXInput.KeyDown(kEscape))
+    if (!Command.Escape)
         MenuEscapeArmed = true;
     else if (MenuEscapeArmed)
         Close();
@@ -42,7 +41,7 @@ void TGameForm::SettingsFrame() {
     if (DrawButton(button)) NextScreen = gsMainMenu;
     MakeButton("Player1", 200, 100, 75, 25, button);
     DrawButton(button); // drawn and tested; it does nothing
-    if (DXInput.KeyDown(kEscape)) NextScreen = gsMainMenu;
+    if (Command.Escape) NextScreen = gsMainMenu;
 }
 
 void TGameForm::LeaveSettings() {}

@@ -1,5 +1,5 @@
 #pragma once
-// The sound device and the sound catalogue.
+// The sound device.
 //
 // The output runs at signed 16 bits: the mixer sums in 32 bits and clamps once, silence is 0,
 // and an 8-bit recording scaled up leaves room for many plays at once before the clamp bites.
@@ -8,26 +8,12 @@
 // rate or channel count; the master copies are then converted to whatever it chose.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/AudioDevice.h"
 #include "platform/Mixer.h"
-#include "platform/NameIndex.h"
-#include "platform/Wave.h"
-
-// Told when the output opens or gets its sound memory back, and when it closes.
-class SoundClient {
-public:
-    virtual ~SoundClient() = default;
-    // Make the master copies for output in `format`; every play copy stops.
-    virtual void PrepareMasters(const SDL_AudioSpec& format) = 0;
-    // The output is closing: forget every play copy and master copy.
-    virtual void ReleaseCopies() = 0;
-};
+#include "platform/SoundClient.h"
 
 class TDXSound {
 public:
@@ -73,63 +59,4 @@ private:
     bool open_ = false;
     std::vector<std::unique_ptr<TPlayCopy>> copies_; // read by the mixing thread
     std::vector<SoundClient*> clients_;
-};
-
-class TDXWaveList;
-
-class TWaveCollectionItem {
-public:
-    explicit TWaveCollectionItem(TDXWaveList& owner) : owner_(owner) {}
-    TWaveCollectionItem(const TWaveCollectionItem&) = delete;
-    TWaveCollectionItem& operator=(const TWaveCollectionItem&) = delete;
-
-    std::string Name;
-    TWave Wave;
-    bool Looped = false;
-    int MaxPlayingCount = 0; // 0: no limit on plays sounding at once
-
-    // Starts a play, on the first idle play copy or a new one; nothing sounds while the output
-    // is closed. With `wait` it returns once that play has ended, where the output can tell.
-    void Play(bool wait);
-
-    // The play copies made so far, in the order they were made.
-    int PlayCopyCount() const { return int(copies_.size()); }
-    bool PlayCopyBusy(int index);
-
-private:
-    friend class TDXWaveList;
-    void PrepareMaster(const SDL_AudioSpec& format);
-    void ReleaseCopies();
-    TPlayCopy& ChooseCopy(); // with the lock held
-    void WaitUntilIdle(const TPlayCopy& copy);
-
-    TDXWaveList& owner_;
-    std::shared_ptr<const TSamples> master_;
-    std::vector<TPlayCopy*> copies_; // owned by the sound device
-};
-
-class TDXWaveList : public SoundClient {
-public:
-    explicit TDXWaveList(TDXSound& sound);
-    ~TDXWaveList() override;
-    TDXWaveList(const TDXWaveList&) = delete;
-    TDXWaveList& operator=(const TDXWaveList&) = delete;
-
-    TWaveCollectionItem& Add(); // a new, empty entry at the end
-    int Count() const { return int(items_.size()); }
-    TWaveCollectionItem& Item(int index) { return *items_.at(std::size_t(index)); }
-    // By name, whatever the letter case; throws "Wave '<name>' not found".
-    TWaveCollectionItem& Find(std::string_view name);
-    TDXSound& Sound() { return sound_; }
-
-    // Told the entry's name each time a play starts, whether or not anything sounds.
-    std::function<void(const std::string& name)> OnPlay;
-
-    void PrepareMasters(const SDL_AudioSpec& format) override;
-    void ReleaseCopies() override;
-
-private:
-    TDXSound& sound_;
-    std::vector<std::unique_ptr<TWaveCollectionItem>> items_;
-    TNameIndex<TWaveCollectionItem> index_;
 };

@@ -1,82 +1,10 @@
-#include "platform/AudioConvert.h"
-#include "platform/DXSound.h"
+#include "platform/DXWaveList.h"
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 
-void TWaveCollectionItem::Play(bool wait) {
-    if (owner_.OnPlay) owner_.OnPlay(Name);
-    TDXSound& sound = owner_.Sound();
-    if (!sound.Initialized()) return;
-    if (!master_) PrepareMaster(sound.Format()); // loaded after the output opened
-    TPlayCopy* started = nullptr;
-    {
-        const AudioLock lock = sound.LockMixing();
-        TPlayCopy& copy = ChooseCopy();
-        copy.Samples = master_;
-        copy.Position = 0;
-        copy.Looped = Looped;
-        copy.Busy = !master_->empty();
-        started = &copy;
-    }
-    if (wait) WaitUntilIdle(*started);
+TDXWaveList::TDXWaveList(TDXSound& sound) : sound_(sound) {
+    sound_.AddClient(*this);
 }
-
-bool TWaveCollectionItem::PlayCopyBusy(int index) {
-    const AudioLock lock = owner_.Sound().LockMixing();
-    return copies_.at(std::size_t(index))->Busy;
-}
-
-TPlayCopy& TWaveCollectionItem::ChooseCopy() {
-    for (TPlayCopy* copy : copies_)
-        if (!copy->Busy) return *copy;
-    // With a limit reached, the oldest play gives way.
-    if (MaxPlayingCount > 0 && copies_.size() >= std::size_t(MaxPlayingCount)) return *copies_.front();
-    TPlayCopy& copy = owner_.Sound().NewCopy();
-    copies_.push_back(&copy);
-    return copy;
-}
-
-void TWaveCollectionItem::WaitUntilIdle(const TPlayCopy& copy) {
-    TDXSound& sound = owner_.Sound();
-    // An output that is pulled by its owner (the headless one) never moves on while we wait.
-    if (!sound.CanWait()) return;
-    // A device that stops calling back (unplugged) must not hold the game for ever.
-    const SDL_AudioSpec& format = sound.Format();
-    const auto sounding = std::chrono::milliseconds(
-        master_->size() * 1000 / (std::size_t(format.freq) * format.channels));
-    const auto giveUp = std::chrono::steady_clock::now() + sounding + std::chrono::seconds(1);
-    while (std::chrono::steady_clock::now() < giveUp) {
-        {
-            const AudioLock lock = sound.LockMixing();
-            if (!copy.Busy) return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-void TWaveCollectionItem::PrepareMaster(const SDL_AudioSpec& format) {
-    // Converted outside the lock; only the switch to the new samples holds the mixing thread.
-    std::shared_ptr<const TSamples> fresh =
-        std::make_shared<const TSamples>(Wave.Empty() ? TSamples{} : ConvertForOutput(Wave, format));
-    {
-        const AudioLock lock = owner_.Sound().LockMixing();
-        for (TPlayCopy* copy : copies_) {
-            copy->Busy = false;
-            copy->Position = 0;
-            copy->Samples = fresh;
-        }
-    }
-    master_.swap(fresh); // the old master is freed here, outside the lock
-}
-
-void TWaveCollectionItem::ReleaseCopies() {
-    copies_.clear();
-    master_.reset();
-}
-
-TDXWaveList::TDXWaveList(TDXSound& sound) : sound_(sound) { sound_.AddClient(*this); }
 
 TDXWaveList::~TDXWaveList() {
     sound_.RemoveClient(*this);
@@ -84,7 +12,8 @@ TDXWaveList::~TDXWaveList() {
     // The copies belong to the device and outlive us until it closes: silence ours now.
     const AudioLock lock = sound_.LockMixing();
     for (const auto& item : items_)
-        for (TPlayCopy* copy : item->copies_) copy->Busy = false;
+        for (TPlayCopy* copy : item->copies_)
+            copy->Busy = false;
 }
 
 TWaveCollectionItem& TDXWaveList::Add() {
@@ -97,9 +26,11 @@ TWaveCollectionItem& TDXWaveList::Find(std::string_view name) {
 }
 
 void TDXWaveList::PrepareMasters(const SDL_AudioSpec& format) {
-    for (const auto& item : items_) item->PrepareMaster(format);
+    for (const auto& item : items_)
+        item->PrepareMaster(format);
 }
 
 void TDXWaveList::ReleaseCopies() {
-    for (const auto& item : items_) item->ReleaseCopies();
+    for (const auto& item : items_)
+        item->ReleaseCopies();
 }

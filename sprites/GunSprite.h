@@ -8,7 +8,7 @@
 class TGunSprite : public TMovingSprite {
   public:
     // Cues "GunShot". The firing ship sets speed, heading and place right afterwards.
-    explicit TGunSprite(TSpriteEngine& parent);
+    TGunSprite(TSpriteEngine& parent, SpriteHost& host);
 
     void Advance(std::int32_t moveCount) override;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/GameForm.h"
+#include "platform/SpriteEngine.h"
 
 namespace {
 constexpr std::int32_t kMovingLayer = 2;
@@ -11,11 +11,11 @@ constexpr std::int32_t kHeadings = 36;
 constexpr std::int32_t kHeadingStep = 10;
 } // namespace
 
-TMovingSprite::TMovingSprite(TSpriteEngine& parent, std::string_view imageName)
-    : TImageSprite(parent) {
+TMovingSprite::TMovingSprite(TSpriteEngine& parent, SpriteHost& host, std::string_view imageName)
+    : TImageSprite(parent), host_(host) {
     if (!imageName.empty()) SetImage(std::string(imageName));
     if (ImageName.empty()) SetImage("Dot");
-    TRandomGenerator& random = GameForm->Random;
+    TRandomGenerator& random = host_.RandomGenerator();
     // Three draws for every sprite, also when the maker moves it afterwards.
     X = random.Next(Engine().SurfaceWidth() - 2) + 1;
     Y = random.Next(Engine().SurfaceHeight() - 2) + 1;
@@ -44,7 +44,7 @@ void TMovingSprite::DoControl(std::int32_t /*moveCount*/) {}
 
 void TMovingSprite::SetImage(const std::string& name) {
     ImageName = name;
-    TakeFrames(GameForm->DXImageList.Find(name));
+    TakeFrames(host_.FindPicture(name));
     FirstFrame = 0;
     FrameLoop = false;
     FrameSpeed = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Sprite.h"
+#include "sprites/SpriteHost.h"
 
 struct TMoveState {
     double X = 0.0;
@@ -27,7 +28,7 @@ constexpr std::uint8_t kStageBurntOut = 2;
 class TMovingSprite : public TImageSprite {
   public:
     // A random place and heading on the engine's surface; the picture "Dot".
-    explicit TMovingSprite(TSpriteEngine& parent) : TMovingSprite(parent, {}) {}
+    TMovingSprite(TSpriteEngine& parent, SpriteHost& host) : TMovingSprite(parent, host, {}) {}
 
     void Advance(std::int32_t moveCount) override;
     // Steering, run in every flying move step before the motion.
@@ -48,7 +49,9 @@ class TMovingSprite : public TImageSprite {
 
   protected:
     // For a subclass that chooses its own picture before the random placement.
-    TMovingSprite(TSpriteEngine& parent, std::string_view imageName);
+    TMovingSprite(TSpriteEngine& parent, SpriteHost& host, std::string_view imageName);
+
+    SpriteHost& Host() const { return host_; }
 
     // Draws from `item` from now on, with its frame size and count.
     void TakeFrames(const TPictureCollectionItem& item);
@@ -60,6 +63,8 @@ class TMovingSprite : public TImageSprite {
     }
 
   private:
+    SpriteHost& host_;
+
     void ShowHeadingFrame();
     void Wrap();
 };

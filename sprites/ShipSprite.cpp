@@ -3,9 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/GameForm.h"
+#include "platform/SpriteEngine.h"
 #include "sprites/GunSprite.h"
-#include "sprites/PlayCue.h"
 
 namespace {
 constexpr double kMaxSpeed = 8.0;
@@ -27,20 +26,24 @@ int R(double value) {
 }
 } // namespace
 
-TShipSprite::TShipSprite(TSpriteEngine& parent) : TMovingSprite(parent) {
+TShipSprite::TShipSprite(TSpriteEngine& parent, SpriteHost& host) : TMovingSprite(parent, host) {
     TurnStep = 10;
     MaxHealth = 100;
     Health = 100;
 }
 
+TShipSprite::~TShipSprite() {
+    Host().ShipGone(*this);
+}
+
 void TShipSprite::DoControl(std::int32_t moveCount) {
     TMovingSprite::DoControl(moveCount);
-    const TDXInput& input = GameForm->DXInput;
-    if (input.KeyDown(KeyCodes.SpeedUp)) Speed = Speed + kSpeedStep;
-    if (input.KeyDown(KeyCodes.SlowDown)) Speed = Speed - kSpeedStep;
-    if (input.KeyDown(KeyCodes.TurnLeft)) SetAngle(Angle - TurnStep);
-    if (input.KeyDown(KeyCodes.TurnRight)) SetAngle(Angle + TurnStep);
-    if (input.KeyDown(KeyCodes.Fire) && AddCount(Age, -kReload) > LastShot) Fire();
+    const TPlayerCommand command = Host().PlayerCommand(PlayerNumber);
+    if (command.Has(saSpeedUp)) Speed = Speed + kSpeedStep;
+    if (command.Has(saSlowDown)) Speed = Speed - kSpeedStep;
+    if (command.Has(saTurnLeft)) SetAngle(Angle - TurnStep);
+    if (command.Has(saTurnRight)) SetAngle(Angle + TurnStep);
+    if (command.Has(saFire) && AddCount(Age, -kReload) > LastShot) Fire();
     // The missile has already taken the speed from before the limits.
     if (Speed > kMaxSpeed) Speed = kMaxSpeed;
     if (Speed < kMinSpeed) Speed = kMinSpeed;
@@ -53,7 +56,7 @@ void TShipSprite::Fire() {
     const double radians = state.Angle * std::numbers::pi / 180;
     const double px = center.X + std::cos(radians + std::numbers::pi / 2) * kLaunchDistance;
     const double py = center.Y + std::cos(radians) * kLaunchDistance;
-    TGunSprite& missile = Engine().Create<TGunSprite>();
+    TGunSprite& missile = Engine().Create<TGunSprite>(Host());
     missile.Speed = state.Speed + kLaunchBoost;
     missile.SetAngle(state.Angle);
     missile.X = px - kMissileHalfWidth;
@@ -93,7 +96,7 @@ void TShipSprite::HandleContact(TSprite& other) {
     if (missile && Age >= kImmunity && CanCollide) {
         Health -= missile->Damage;
         missile->MarkDead();
-        PlayCue("AsteroidBoom", false);
+        Host().PlayCue("AsteroidBoom", false);
     }
     // Also for every further sprite touching an exploding ship in the same test.
     if (Health < 0) Explode();
@@ -101,11 +104,11 @@ void TShipSprite::HandleContact(TSprite& other) {
 
 void TShipSprite::Explode() {
     // ImageName stays: only the picture and its frame geometry change.
-    TakeFrames(GameForm->DXImageList.Find("Explosion"));
+    TakeFrames(Host().FindPicture("Explosion"));
     FramePos = 0;
     FrameSpeed = kExplosionFrameSpeed;
     Health = -1;
     Stage = kStageExploding;
     CanCollide = false;
-    PlayCue("ShipBoom", false);
+    Host().PlayCue("ShipBoom", false);
 }

@@ -1,23 +1,24 @@
 #pragma once
-// A player's ship: steered by five keys, fires missiles, shows its name and health, explodes.
+// A player's ship: steered by its player's command, fires missiles, shows its name and health,
+// explodes.
 
 #include <cstdint>
 #include <string>
 
 #include "sprites/MovingSprite.h"
-#include "sprites/ShipData.h"
 
 class TShipSprite : public TMovingSprite {
   public:
-    explicit TShipSprite(TSpriteEngine& parent);
+    TShipSprite(TSpriteEngine& parent, SpriteHost& host);
+    // Tells the host, so that nothing keeps pointing at a freed ship.
+    ~TShipSprite() override;
 
     void HandleContact(TSprite& other) override;
     // Moves, then labels the ship while it flies, or burns it out at the explosion's end.
     void Advance(std::int32_t moveCount) override;
-    // The player's keys: speed, heading and shots.
+    // The player's command: speed, heading and shots.
     void DoControl(std::int32_t moveCount) override;
 
-    TShipKeys KeyCodes;
     std::int32_t Health = 0;
     std::int32_t MaxHealth = 0;
     std::int32_t LastShot = 0; // Age at the last shot

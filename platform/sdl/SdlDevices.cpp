@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "platform/KeyTable.h"
+#include "platform/sdl/KeyTable.h"
 
 bool SdlKeyboard::Open() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 

@@ -51,7 +51,7 @@ class BattleFixture : public GameFixture {
     }
     // A missile made between frames, standing still on top of `ship`.
     TGunSprite& MissileOn(const TShipSprite& ship) {
-        TGunSprite& missile = Engine().Create<TGunSprite>();
+        TGunSprite& missile = Engine().Create<TGunSprite>(*form);
         missile.SetAngle(0);
         Park(missile, ship.X + 4, ship.Y + 6);
         return missile;

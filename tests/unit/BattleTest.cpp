@@ -30,7 +30,6 @@ TEST_F(BattleTest, EntryPutsTheFourPlayersShipsOnTheField) {
         EXPECT_EQ(ship.FrameTotal, 36);
         EXPECT_EQ(ship.PlayerName, ShipData[std::size_t(n - 1)].PlayerName);
         EXPECT_EQ(ship.PlayerNumber, n);
-        EXPECT_EQ(ship.KeyCodes, ShipData[std::size_t(n - 1)].KeyCodes);
         EXPECT_EQ(ship.X, dealt[n - 1][0]);
         EXPECT_EQ(ship.Y, dealt[n - 1][1]);
         EXPECT_EQ(ship.Angle, dealt[n - 1][2]);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/DXInput.h"
-#include "platform/KeyTable.h"
+#include "platform/sdl/KeyTable.h"
 #include "platform/headless/HeadlessHost.h"
 #include "sprites/ShipData.h"
 

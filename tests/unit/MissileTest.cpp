@@ -50,7 +50,7 @@ TEST_F(MissileTest, FlightLastsHundredFortyOneFramesWithTheLaunchFrame) {
 TEST_F(MissileTest, MarkedDeadInTheStepItsAgePassesTheLimit) {
     StartBattle();
     form->DXSpriteEngine.Engine.RemoveAll(); // an empty field
-    TGunSprite& missile = Engine().Create<TGunSprite>();
+    TGunSprite& missile = Engine().Create<TGunSprite>(*form);
     EXPECT_EQ(missile.Damage, 10);
     EXPECT_EQ(missile.ImageName, "Missle");
     for (int step = 1; step <= 140; ++step) {
@@ -66,7 +66,7 @@ TEST_F(MissileTest, MarkedDeadInTheStepItsAgePassesTheLimit) {
 TEST_F(MissileTest, LaunchedBackwardsItFirstFliesBackThenTurnsForward) {
     StartBattle();
     Engine().RemoveAll();
-    TGunSprite& missile = Engine().Create<TGunSprite>();
+    TGunSprite& missile = Engine().Create<TGunSprite>(*form);
     missile.SetAngle(270);
     missile.X = 400;
     missile.Y = 300;
@@ -86,8 +86,8 @@ TEST_F(MissileTest, LaunchedBackwardsItFirstFliesBackThenTurnsForward) {
 TEST_F(MissileTest, TouchingMissilesLeaveEachOtherAlone) {
     StartBattle();
     Engine().RemoveAll();
-    TGunSprite& a = Engine().Create<TGunSprite>();
-    TGunSprite& b = Engine().Create<TGunSprite>();
+    TGunSprite& a = Engine().Create<TGunSprite>(*form);
+    TGunSprite& b = Engine().Create<TGunSprite>(*form);
     a.SetAngle(0);
     b.SetAngle(0);
     a.X = b.X = 300;

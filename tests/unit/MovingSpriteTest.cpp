@@ -14,7 +14,7 @@ class MovingSpriteTest : public GameFixture {
     void SetUp() override { StartGame(); }
 
     TSpriteEngine& Engine() { return form->DXSpriteEngine.Engine; }
-    TMovingSprite& Make() { return Engine().Create<TMovingSprite>(); }
+    TMovingSprite& Make() { return Engine().Create<TMovingSprite>(*form); }
     // A sprite with the picture `name` standing still at (x, y).
     TMovingSprite& StillAt(double x, double y, const std::string& name = "Ship1") {
         TMovingSprite& sprite = Make();
@@ -166,7 +166,7 @@ class ContactCounter : public TMovingSprite {
 };
 
 TEST_F(MovingSpriteTest, StandingSpriteStillAgesAndTestsItsContacts) {
-    ContactCounter& still = Engine().Create<ContactCounter>();
+    ContactCounter& still = Engine().Create<ContactCounter>(*form);
     still.SetImage("Ship1");
     still.X = 300;
     still.Y = 200;
@@ -182,7 +182,7 @@ TEST_F(MovingSpriteTest, StandingSpriteStillAgesAndTestsItsContacts) {
 }
 
 TEST_F(MovingSpriteTest, ExplodingStageNeitherMovesNorTests) {
-    ContactCounter& sprite = Engine().Create<ContactCounter>();
+    ContactCounter& sprite = Engine().Create<ContactCounter>(*form);
     sprite.SetImage("Ship1");
     sprite.X = 300;
     sprite.Y = 200;

@@ -13,7 +13,6 @@
 #include "assets/EmbeddedAssets.h"
 #include "platform/AudioConvert.h"
 #include "platform/sdl/SdlAudioDevice.h"
-#include "sprites/PlayCue.h"
 
 namespace {
 
@@ -76,8 +75,8 @@ TEST_F(SoundTest, OutputOpensWhenTheFormLoadsWithTheFiveSounds) {
 }
 
 TEST_F(SoundTest, CueNameIgnoresLetterCase) {
-    PlayCue("gunshot", false);
-    PlayCue("GUNSHOT", false);
+    form->PlayCue("gunshot", false);
+    form->PlayCue("GUNSHOT", false);
     EXPECT_EQ(&form->DXWaveList.Find("gUnShOt"), &Entry("GunShot"));
     EXPECT_EQ(BusyCopies("GunShot"), 2);
     EXPECT_EQ(cued, (std::vector<std::string>{"GunShot", "GunShot"}));
@@ -86,7 +85,7 @@ TEST_F(SoundTest, CueNameIgnoresLetterCase) {
 TEST_F(SoundTest, UnknownNameRaisesWaveNotFound) {
     for (const char* name : {"Gunshots", "", "Missle"}) {
         try {
-            PlayCue(name, false);
+            form->PlayCue(name, false);
             ADD_FAILURE() << "'" << name << "' was played";
         } catch (const std::runtime_error& error) {
             EXPECT_EQ(std::string(error.what()), "Wave '" + std::string(name) + "' not found");
@@ -99,7 +98,7 @@ TEST_F(SoundTest, MixOfOneCueIsItsRecordingInTheOutputFormat) {
     const TSamples expected = Expected("GunShot");
     // 11025 Hz to 44100 Hz: four output samples for every recorded one.
     EXPECT_NEAR(double(expected.size()), 4.0 * 2151, 16);
-    PlayCue("GunShot", false);
+    form->PlayCue("GunShot", false);
     const TSamples mixed = Pull(expected.size() + 500);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), mixed.begin()));
     EXPECT_TRUE(std::all_of(mixed.begin() + std::ptrdiff_t(expected.size()), mixed.end(),
@@ -111,7 +110,7 @@ TEST_F(SoundTest, MixOfOneCueIsItsRecordingInTheOutputFormat) {
 }
 
 TEST_F(SoundTest, FourShotsInOneFrameOverlapAndAFifthLaterReusesTheFirstCopy) {
-    for (int i = 0; i < 4; ++i) PlayCue("GunShot", false);
+    for (int i = 0; i < 4; ++i) form->PlayCue("GunShot", false);
     ASSERT_EQ(Entry("GunShot").PlayCopyCount(), 4);
     EXPECT_EQ(BusyCopies("GunShot"), 4);
 
@@ -122,15 +121,15 @@ TEST_F(SoundTest, FourShotsInOneFrameOverlapAndAFifthLaterReusesTheFirstCopy) {
         << "four shots at once are loud enough to reach the limit";
     EXPECT_EQ(BusyCopies("GunShot"), 0);
 
-    PlayCue("GunShot", false);
+    form->PlayCue("GunShot", false);
     EXPECT_EQ(Entry("GunShot").PlayCopyCount(), 4);
     EXPECT_TRUE(Entry("GunShot").PlayCopyBusy(0));
     EXPECT_EQ(BusyCopies("GunShot"), 1);
 }
 
 TEST_F(SoundTest, HitAndExplosionInOneFrameSoundTogether) {
-    PlayCue("AsteroidBoom", false);
-    PlayCue("ShipBoom", false);
+    form->PlayCue("AsteroidBoom", false);
+    form->PlayCue("ShipBoom", false);
     EXPECT_EQ(BusyCopies("AsteroidBoom"), 1);
     EXPECT_EQ(BusyCopies("ShipBoom"), 1);
     const TSamples hit = Expected("AsteroidBoom");
@@ -141,42 +140,42 @@ TEST_F(SoundTest, HitAndExplosionInOneFrameSoundTogether) {
 
 TEST_F(SoundTest, WaitingOnTheHeadlessOutputReturnsAtOnce) {
     // Nothing mixes unless the test pulls, so waiting for the end would never end.
-    PlayCue("ShipBoom", true);
+    form->PlayCue("ShipBoom", true);
     EXPECT_EQ(BusyCopies("ShipBoom"), 1);
 }
 
 TEST_F(SoundTest, LostSoundMemoryIsPreparedAgainAndPlaysAsBefore) {
-    PlayCue("GunShot", false);
-    PlayCue("GunShot", false);
+    form->PlayCue("GunShot", false);
+    form->PlayCue("GunShot", false);
     Pull(100);
     form->DXSound.Restore();
     EXPECT_EQ(Entry("GunShot").PlayCopyCount(), 2) << "copies are kept";
     EXPECT_EQ(BusyCopies("GunShot"), 0) << "and fall silent";
     const TSamples quiet = Pull(100);
     EXPECT_TRUE(std::all_of(quiet.begin(), quiet.end(), [](std::int16_t s) { return s == 0; }));
-    PlayCue("GunShot", false);
+    form->PlayCue("GunShot", false);
     const TSamples expected = Expected("GunShot");
     EXPECT_EQ(Pull(expected.size()), expected);
 }
 
 TEST_F(SoundTest, ReopenedOutputStartsAfreshAndPlays) {
-    PlayCue("ShipBoom", false);
+    form->PlayCue("ShipBoom", false);
     form->DXSound.Reopen();
     ASSERT_TRUE(form->DXSound.Initialized());
     EXPECT_EQ(Entry("ShipBoom").PlayCopyCount(), 0);
-    PlayCue("ShipBoom", false);
+    form->PlayCue("ShipBoom", false);
     const TSamples expected = Expected("ShipBoom");
     EXPECT_EQ(Pull(expected.size()), expected);
 }
 
 TEST_F(SoundTest, ClosingTheOutputReleasesEveryCopyAndSilencesLaterCues) {
-    PlayCue("GunShot", false);
-    PlayCue("AsteroidBoom", false);
+    form->PlayCue("GunShot", false);
+    form->PlayCue("AsteroidBoom", false);
     form->DXSound.Finalize();
     EXPECT_FALSE(host.Audio.IsOpen());
     EXPECT_EQ(Entry("GunShot").PlayCopyCount(), 0);
     EXPECT_EQ(Entry("AsteroidBoom").PlayCopyCount(), 0);
-    PlayCue("GunShot", true);
+    form->PlayCue("GunShot", true);
     EXPECT_EQ(Entry("GunShot").PlayCopyCount(), 0);
     EXPECT_EQ(cued.size(), 3u) << "cues are still told";
 }
@@ -189,12 +188,12 @@ TEST_F(SilentSoundTest, WithoutAnOutputTheGameRunsAndCuesReportNothing) {
     form->DXWaveList.OnPlay = [&](const std::string& name) { cued.push_back(name); };
     EXPECT_FALSE(form->DXSound.Initialized());
     for (const char* name : {"GunShot", "AsteroidBoom", "ShipBoom"}) {
-        EXPECT_NO_THROW(PlayCue(name, false));
-        EXPECT_NO_THROW(PlayCue(name, true));
+        EXPECT_NO_THROW(form->PlayCue(name, false));
+        EXPECT_NO_THROW(form->PlayCue(name, true));
         EXPECT_EQ(form->DXWaveList.Find(name).PlayCopyCount(), 0);
     }
     EXPECT_EQ(cued.size(), 6u);
-    EXPECT_THROW(PlayCue("Nothing", false), std::runtime_error);
+    EXPECT_THROW(form->PlayCue("Nothing", false), std::runtime_error);
     EXPECT_TRUE(Tick());
     EXPECT_TRUE(host.Errors.Messages.empty());
 }

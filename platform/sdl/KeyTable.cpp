@@ -1,4 +1,4 @@
-#include "platform/KeyTable.h"
+#include "platform/sdl/KeyTable.h"
 
 #include <array>
 

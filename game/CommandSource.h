@@ -1,0 +1,26 @@
+#pragma once
+// Where the players' commands come from.
+//
+// The form takes a sample of the players' input where the game has always read the keys: at
+// the start of every tick, and again at the start of every battle frame. One sample is built
+// in TGameForm::SampleCommand, in this order:
+//   1. Each source the form holds is asked for its view of the present moment, and the views
+//      are OR-ed together with TTickCommand::Add. The first source is always the keyboard read
+//      through the roster's key table (KeyboardCommands); more are added with
+//      TGameForm::AddCommandSource, e.g. the gamepads.
+//   2. That is this machine's own command: TGameForm::LocalCommand.
+//   3. In a battle frame, when TGameForm::AgreeBattleCommand is set, it is handed the local
+//      command and what it returns replaces it: that is what the ships act on. A network
+//      session sends `local` to its peers and returns the command agreed for this frame.
+//      Elsewhere, and without the hook, the local command stands.
+// The result is TGameForm::Command, which the screens (Escape) and the ships (through
+// SpriteHost::PlayerCommand) read until the next sample.
+
+#include "sprites/TickCommand.h"
+
+class CommandSource {
+  public:
+    virtual ~CommandSource() = default;
+    // Reads the device as it is now; what it asks for, to be OR-ed into the sample.
+    virtual TTickCommand Sample() = 0;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The keyboard as a command source: the roster's key table turns keys into actions here and
+// nowhere else.
+
+#include "game/CommandSource.h"
+#include "platform/DXInput.h"
+#include "sprites/ShipData.h"
+
+// The command the keys of the keyboard's last sample give: each player's five keys as listed
+// in `roster`, and Escape.
+TTickCommand CommandFromKeys(const TDXInput& input, const TRoster& roster);
+
+class KeyboardCommands : public CommandSource {
+  public:
+    KeyboardCommands(TDXInput& input, const TRoster& roster) : input_(input), roster_(roster) {}
+
+    // A fresh sample of the whole keyboard, read through the roster.
+    TTickCommand Sample() override;
+
+  private:
+    TDXInput& input_;
+    const TRoster& roster_;
+};

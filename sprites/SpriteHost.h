@@ -1,0 +1,29 @@
+#pragma once
+// What the battle's sprites need from the game around them: the pictures, the sounds, the one
+// random generator and each player's command. The form provides it; sprites never see the form.
+
+#include <string>
+
+#include "platform/DXImageList.h"
+#include "platform/RandomGenerator.h"
+#include "sprites/TickCommand.h"
+
+class TShipSprite;
+
+class SpriteHost {
+  public:
+    // By name, whatever the letter case; throws the catalogue's not-found error.
+    virtual const TPictureCollectionItem& FindPicture(const std::string& name) = 0;
+    // Starts the sound of that name (any letter case). With `wait` it returns only once that
+    // play has finished, where the output plays on its own. Throws "Wave '<name>' not found".
+    virtual void PlayCue(const std::string& name, bool wait) = 0;
+    // The one generator of the run.
+    virtual TRandomGenerator& RandomGenerator() = 0;
+    // What player `playerNumber` (1 to 4) asks for in the frame being run; nothing for others.
+    virtual TPlayerCommand PlayerCommand(int playerNumber) const = 0;
+    // `ship` is being freed: whoever keeps it at hand lets go of it now.
+    virtual void ShipGone(const TShipSprite& ship) = 0;
+
+  protected:
+    ~SpriteHost() = default;
+};
