@@ -19,8 +19,7 @@ class SoftwarePresentDisplay : public DisplayDevice {
     bool TakeSurfaceLoss() override { return false; }
     bool Restore() override { return true; }
     void SetCursorVisible(bool) override {}
-    int SurfaceOffsetX() const override { return presenter_.Offset().x; }
-    int SurfaceOffsetY() const override { return presenter_.Offset().y; }
+    FramePlacement SurfacePlacement() const override { return presenter_.Placement(); }
 
     int PresentCount = 0;
 

@@ -7,10 +7,10 @@ void TDXDraw::Initialize() {
     if (initialized_) return;
     initializing_ = true;
     device_.SetCursorVisible(ShowCursor);
-    const std::vector<DisplayMode> modes = device_.ListModes();
-    const std::optional<DisplayMode> mode = ChooseDisplayMode(Display, modes);
-    if (!mode || !device_.SetMode(*mode, Width, Height)) {
+    if (!SetUpScreen()) {
         initializing_ = false;
+        const std::string failure = device_.SetUpFailure();
+        if (!failure.empty()) throw EDisplayError(failure);
         throw EDisplayError("Display mode cannot be changed (" + std::to_string(Display.Width) +
                             "x" + std::to_string(Display.Height) + " " +
                             std::to_string(Display.BitCount) + "bit)");
@@ -21,6 +21,18 @@ void TDXDraw::Initialize() {
     initialized_ = true;
     NotifyReady();
     if (OnInitialize) OnInitialize();
+}
+
+bool TDXDraw::SetUpScreen() {
+    if (!device_.ChangesMode())
+        return device_.SetMode(DisplayMode{Width, Height, Display.BitCount}, Width, Height);
+    const std::vector<DisplayMode> modes = device_.ListModes();
+    for (const DisplayMode& mode : DisplayModeCandidates(Display, modes)) {
+        if (device_.SetMode(mode, Width, Height)) return true;
+        // Only a refused mode makes the next one worth asking for.
+        if (!device_.SetUpFailure().empty()) return false;
+    }
+    return false;
 }
 
 void TDXDraw::Finalize() {
@@ -55,30 +67,34 @@ namespace {
 
 // No screen comes near this many pixels; keeping pointer positions within it leaves the game's
 // sums on them (the pointer picture's offset, the buttons' edges) far from overflowing.
-constexpr long long kPointerReach = 1 << 20;
+constexpr int kPointerReach = 1 << 20;
 
-int ToSurface(int screen, int offset) {
-    return int(std::clamp(static_cast<long long>(screen) - offset, -kPointerReach, kPointerReach));
+int ToSurface(int screen, int placedAt, int placedSize, int surfaceSize) {
+    return std::clamp(OutputToFrame(screen, placedAt, placedSize, surfaceSize), -kPointerReach,
+                      kPointerReach);
 }
 
 } // namespace
 
+SDL_Point TDXDraw::ScreenToSurface(int screenX, int screenY) const {
+    const FramePlacement placed = device_.SurfacePlacement();
+    return {ToSurface(screenX, placed.X, placed.Width, Width),
+            ToSurface(screenY, placed.Y, placed.Height, Height)};
+}
+
 void TDXDraw::MouseMove(int screenX, int screenY) {
-    if (OnMouseMove)
-        OnMouseMove(ToSurface(screenX, device_.SurfaceOffsetX()),
-                    ToSurface(screenY, device_.SurfaceOffsetY()));
+    const SDL_Point at = ScreenToSurface(screenX, screenY);
+    if (OnMouseMove) OnMouseMove(at.x, at.y);
 }
 
 void TDXDraw::MouseDown(TMouseButton button, int screenX, int screenY) {
-    if (OnMouseDown)
-        OnMouseDown(button, ToSurface(screenX, device_.SurfaceOffsetX()),
-                    ToSurface(screenY, device_.SurfaceOffsetY()));
+    const SDL_Point at = ScreenToSurface(screenX, screenY);
+    if (OnMouseDown) OnMouseDown(button, at.x, at.y);
 }
 
 void TDXDraw::MouseUp(TMouseButton button, int screenX, int screenY) {
-    if (OnMouseUp)
-        OnMouseUp(button, ToSurface(screenX, device_.SurfaceOffsetX()),
-                  ToSurface(screenY, device_.SurfaceOffsetY()));
+    const SDL_Point at = ScreenToSurface(screenX, screenY);
+    if (OnMouseUp) OnMouseUp(button, at.x, at.y);
 }
 
 void TDXDraw::RemoveClient(DisplayClient& client) {

@@ -56,7 +56,9 @@ public:
     // Shows the drawing surface, centred, after the vertical blank.
     void Flip();
 
-    // Pointer events in screen pixels, turned into surface pixels.
+    // Pointer events in screen pixels, turned into surface pixels through the placement the
+    // screen shows the surface at.
+    SDL_Point ScreenToSurface(int screenX, int screenY) const;
     void MouseMove(int screenX, int screenY);
     void MouseDown(TMouseButton button, int screenX, int screenY);
     void MouseUp(TMouseButton button, int screenX, int screenY);
@@ -65,6 +67,7 @@ public:
     void RemoveClient(DisplayClient& client);
 
 private:
+    bool SetUpScreen();
     void NotifyReady();
 
     DisplayDevice& device_;

@@ -8,18 +8,25 @@
 #include <vector>
 
 #include "platform/DisplayMode.h"
+#include "platform/FramePlacement.h"
 
 struct SDL_Surface;
 class AudioDevice;
 
-// The full-screen window and its screen.
+// The game's window and its screen.
 class DisplayDevice {
 public:
     virtual ~DisplayDevice() = default;
     virtual std::vector<DisplayMode> ListModes() = 0;
-    // Switches to exclusive full screen in `mode`, to show a drawing surface of the given
-    // size; false when the system refuses.
+    // False for a window or a desktop-size full screen: they keep the screen's mode, so no
+    // mode is chosen and SetMode's mode is not used.
+    virtual bool ChangesMode() const { return true; }
+    // Switches to exclusive full screen in `mode` (or opens the window), to show a drawing
+    // surface of the given size; false when the system refuses.
     virtual bool SetMode(const DisplayMode& mode, int surfaceWidth, int surfaceHeight) = 0;
+    // After a failed SetMode: why, when something other than the mode failed (the window, the
+    // renderer); empty when the system refused the mode.
+    virtual std::string SetUpFailure() const { return {}; }
     // Shows `surface` centred on the screen, after the vertical blank.
     virtual void Present(const SDL_Surface& surface) = 0;
     // True once after the screen lost what it showed (the renderer lost its textures).
@@ -27,9 +34,8 @@ public:
     // Brings the screen back after a loss; false when that failed.
     virtual bool Restore() = 0;
     virtual void SetCursorVisible(bool visible) = 0;
-    // Where the drawing surface's top-left pixel lies on the screen.
-    virtual int SurfaceOffsetX() const = 0;
-    virtual int SurfaceOffsetY() const = 0;
+    // Where the drawing surface lies on the screen, and how large it is shown there.
+    virtual FramePlacement SurfacePlacement() const = 0;
 };
 
 // Windows virtual-key codes, 0..255.

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 struct DisplayMode {
     int Width = 0;
@@ -20,6 +21,12 @@ struct DisplaySettings {
     bool FixedBitCount = false;
 };
 
-// The mode to set, or nothing when no listed mode will do. `listed` need not be sorted.
+// The modes to ask for, in the order the choice goes: the wanted mode itself when listed, then
+// every listed mode of the wanted ratio that is large enough, then every large enough mode of
+// any ratio; each once. The next is tried when the system refuses one.
+std::vector<DisplayMode> DisplayModeCandidates(const DisplaySettings& wanted,
+                                               std::span<const DisplayMode> listed);
+
+// The first candidate: the mode to set, or nothing when no listed mode will do. `listed` need not be sorted.
 std::optional<DisplayMode> ChooseDisplayMode(const DisplaySettings& wanted,
                                              std::span<const DisplayMode> listed);

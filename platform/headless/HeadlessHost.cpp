@@ -6,9 +6,14 @@
 #include <cstring>
 #include <iostream>
 
-bool HeadlessDisplay::SetMode(const DisplayMode& mode, int /*surfaceWidth*/, int /*surfaceHeight*/) {
+bool HeadlessDisplay::SetMode(const DisplayMode& mode, int surfaceWidth, int surfaceHeight) {
+    ModesAsked.push_back(mode);
+    if (!Failure.empty()) return false;
     if (std::find(Modes.begin(), Modes.end(), mode) == Modes.end()) return false;
+    if (std::find(RefusedModes.begin(), RefusedModes.end(), mode) != RefusedModes.end())
+        return false;
     ModeSet = mode;
+    if (Placement.Width == 0) Placement = {0, 0, surfaceWidth, surfaceHeight};
     return true;
 }
 

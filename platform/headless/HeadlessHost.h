@@ -21,13 +21,20 @@ public:
     bool TakeSurfaceLoss() override;
     bool Restore() override { return RestoreSucceeds; }
     void SetCursorVisible(bool visible) override { CursorVisible = visible; }
-    int SurfaceOffsetX() const override { return 0; }
-    int SurfaceOffsetY() const override { return 0; }
+    FramePlacement SurfacePlacement() const override { return Placement; }
 
     // Makes the next can-draw test find the screen lost.
     void LoseSurfaces() { lost_ = true; }
 
+    // Modes listed but refused when asked for, and the reason SetMode gives for anything else.
+    std::vector<DisplayMode> RefusedModes;
+    std::string Failure;
+    // Where the surface is shown: 1:1 from the mode set on, unless a test places it.
+    FramePlacement Placement;
+    std::string SetUpFailure() const override { return Failure; }
+
     std::optional<DisplayMode> ModeSet;
+    std::vector<DisplayMode> ModesAsked;
     bool CursorVisible = true;
     int PresentCount = 0;
     // A copy of the last presented frame, or null before the first.

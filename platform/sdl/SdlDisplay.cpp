@@ -1,11 +1,16 @@
 #include "platform/sdl/SdlDisplay.h"
 
 #include <algorithm>
+#include <iostream>
+
+#include "platform/sdl/PresentProbe.h"
 
 namespace {
 
 constexpr int kDisplayIndex = 0;
 constexpr int kFallbackRefreshHz = 60;
+// The form's caption, the window's title.
+constexpr const char* kTitle = "GameForm";
 
 std::optional<SDL_DisplayMode> FindSdlMode(const DisplayMode& mode) {
     const int count = SDL_GetNumDisplayModes(kDisplayIndex);
@@ -33,34 +38,100 @@ std::vector<DisplayMode> SdlDisplay::ListModes() {
     return modes;
 }
 
-bool SdlDisplay::SetMode(const DisplayMode& mode, int surfaceWidth, int surfaceHeight) {
+bool SdlDisplay::Fail(const std::string& what) {
+    failure_ = what + ": " + SDL_GetError();
+    presenter_.Detach();
+    window_.reset();
+    return false;
+}
+
+SDL_Point SdlDisplay::WindowSize() const {
+    // The largest whole multiple of the surface that fits the desktop's usable area.
+    SDL_Rect usable{0, 0, surfaceSize_.x, surfaceSize_.y};
+    if (SDL_GetDisplayUsableBounds(kDisplayIndex, &usable) != 0)
+        SDL_GetDisplayBounds(kDisplayIndex, &usable);
+    const int factor =
+        std::max(1, std::min(usable.w / std::max(surfaceSize_.x, 1),
+                             usable.h / std::max(surfaceSize_.y, 1)));
+    return {surfaceSize_.x * factor, surfaceSize_.y * factor};
+}
+
+bool SdlDisplay::OpenWindow(const DisplayMode& mode) {
+    if (options_.Start == ScreenStart::Window) {
+        const SDL_Point size = WindowSize();
+        window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
+        return window_ != nullptr || Fail("Cannot create the game window");
+    }
+    if (options_.Start == ScreenStart::Desktop) {
+        SDL_Rect bounds{0, 0, surfaceSize_.x, surfaceSize_.y};
+        SDL_GetDisplayBounds(kDisplayIndex, &bounds);
+        window_.reset(SDL_CreateWindow(kTitle, bounds.x, bounds.y, bounds.w, bounds.h,
+                                       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN));
+        return window_ != nullptr || Fail("Cannot create the game window");
+    }
     const std::optional<SDL_DisplayMode> sdlMode = FindSdlMode(mode);
     if (!sdlMode) return false;
-    surfaceSize_ = {surfaceWidth, surfaceHeight};
-    window_.reset(SDL_CreateWindow("GameForm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    sdlMode->w, sdlMode->h,
                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN));
-    if (!window_) return false;
+    if (!window_) return Fail("Cannot create the game window");
     if (SDL_SetWindowDisplayMode(window_.get(), &*sdlMode) != 0 ||
         SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) != 0) {
+        // Refused: the next candidate mode may do.
         window_.reset();
         return false;
     }
-    const int refresh = sdlMode->refresh_rate > 0 ? sdlMode->refresh_rate : kFallbackRefreshHz;
-    pacer_.emplace(1'000'000'000ull / std::uint64_t(refresh));
-    // The renderer first: SDL may rebuild the window for it, and a window rebuilt after
-    // showing flickers and loses the input focus it was given.
-    if (!CreateRenderer()) {
-        window_.reset();
-        return false;
+    fullScreenMode_ = sdlMode;
+    return true;
+}
+
+bool SdlDisplay::SetMode(const DisplayMode& mode, int surfaceWidth, int surfaceHeight) {
+    failure_.clear();
+    surfaceSize_ = {surfaceWidth, surfaceHeight};
+    if (!choice_) {
+        choice_ = ProbePresentPath();
+        if (choice_->OverrideIgnored)
+            std::cerr << "spacebattle: " << kPresentPathVariable
+                      << " is neither software nor hardware; left aside" << std::endl;
     }
+    if (!OpenWindow(mode)) return false;
+    // The presenter first: SDL may rebuild the window for a renderer, and a window rebuilt
+    // after showing flickers and loses the input focus it was given.
+    if (!CreatePresenter()) return false;
     SDL_ShowWindow(window_.get());
     SDL_RaiseWindow(window_.get());
     return true;
 }
 
-bool SdlDisplay::CreateRenderer() {
-    return presenter_.AttachToWindow(*window_, surfaceSize_.x, surfaceSize_.y);
+bool SdlDisplay::CreatePresenter() {
+    if (presenter_.AttachToWindow(*window_, surfaceSize_.x, surfaceSize_.y, Path())) {
+        PaceToRefresh();
+        return true;
+    }
+    if (Path() == PresentPath::Hardware) {
+        // No accelerated renderer after all: the software path always works.
+        std::cerr << "spacebattle: no accelerated renderer (" << SDL_GetError()
+                  << "); presenting in software" << std::endl;
+        choice_ = PresentChoice{PresentPath::Software, "the accelerated renderer failed"};
+        if (presenter_.AttachToWindow(*window_, surfaceSize_.x, surfaceSize_.y, Path())) {
+            PaceToRefresh();
+            return true;
+        }
+    }
+    return Fail("Cannot present frames on the game window");
+}
+
+void SdlDisplay::PaceToRefresh() {
+    if (presenter_.WaitsForBlank()) {
+        pacer_.reset();
+        return;
+    }
+    SDL_DisplayMode current;
+    int refresh = 0;
+    if (SDL_GetWindowDisplayMode(window_.get(), &current) == 0) refresh = current.refresh_rate;
+    if (refresh <= 0) refresh = kFallbackRefreshHz;
+    pacer_.emplace(1'000'000'000ull / std::uint64_t(refresh));
 }
 
 void SdlDisplay::Present(const SDL_Surface& surface) {
@@ -75,12 +146,37 @@ void SdlDisplay::Present(const SDL_Surface& surface) {
     presenter_.Show();
 }
 
+void SdlDisplay::ToggleFullScreen() {
+    SDL_Window* window = window_.get();
+    if (!window) return;
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowResizable(window, SDL_TRUE);
+        const SDL_Point size = WindowSize();
+        SDL_SetWindowSize(window, size.x, size.y);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    } else if (fullScreenMode_ && SDL_SetWindowDisplayMode(window, &*fullScreenMode_) == 0 &&
+               SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0) {
+        // Back to the mode the game started in.
+    } else {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    SDL_RaiseWindow(window);
+    presenter_.OutputChanged();
+}
+
 bool SdlDisplay::TakeSurfaceLoss() {
     const bool lost = lost_;
     lost_ = false;
     return lost;
 }
 
-bool SdlDisplay::Restore() { return window_ && CreateRenderer(); }
+bool SdlDisplay::Restore() {
+    if (!window_ || !presenter_.AttachToWindow(*window_, surfaceSize_.x, surfaceSize_.y, Path()))
+        return false;
+    PaceToRefresh();
+    return true;
+}
 
 void SdlDisplay::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }

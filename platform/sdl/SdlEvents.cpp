@@ -32,6 +32,15 @@ void DispatchSdlEvent(const SDL_Event& event, TDXForm& form, SdlDisplay& display
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) form.Close();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            display.NoteOutputChanged();
+        break;
+    case SDL_KEYDOWN:
+        // Alt+Enter: a window or full screen, at any time.
+        if (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0 &&
+            event.key.repeat == 0)
+            display.ToggleFullScreen();
         break;
     case SDL_MOUSEMOTION:
         draw.MouseMove(event.motion.x, event.motion.y);

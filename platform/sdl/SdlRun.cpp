@@ -44,13 +44,13 @@ bool IsActive(const SdlDisplay& display) {
 
 } // namespace
 
-int RunSdlApplication(const FormFactory& makeForm) {
+int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen) {
     SdlVideo video;
     if (!video.Started()) {
         std::cerr << "spacebattle: cannot open the display: " << SDL_GetError() << std::endl;
         return 1;
     }
-    SdlDisplay display;
+    SdlDisplay display(screen);
     SdlKeyboard keyboard(display);
     SdlAudioDevice audio;
     SdlClock clock;

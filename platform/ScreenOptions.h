@@ -1,0 +1,12 @@
+#pragma once
+// How the game takes the screen, from the command line.
+
+enum class ScreenStart {
+    ModeChange, // full screen with a change of display mode (the default)
+    Window,     // a resizable window
+    Desktop,    // full screen at the desktop's own resolution, no mode change
+};
+
+struct ScreenOptions {
+    ScreenStart Start = ScreenStart::ModeChange;
+};
