@@ -6,7 +6,7 @@
 namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
-const std::array<OptionRow<Options>, 2> kOptionTable{{
+const std::array<OptionRow<Options>, 4> kOptionTable{{
     {"--help", OptionValue::None, "", "show this help and exit",
      [](Options& o, std::optional<std::string_view>) {
          o.help = true;
@@ -15,6 +15,18 @@ const std::array<OptionRow<Options>, 2> kOptionTable{{
     {"--version", OptionValue::None, "", "show the version and exit",
      [](Options& o, std::optional<std::string_view>) {
          o.version = true;
+         return std::string();
+     }},
+    {"--window", OptionValue::None, "", "play in a window (Alt+Enter: full screen and back)",
+     [](Options& o, std::optional<std::string_view>) {
+         o.screen.Start = ScreenStart::Window;
+         return std::string();
+     }},
+    {"--fullscreen", OptionValue::Required, "desktop",
+     "full screen at the desktop's resolution, without a mode change",
+     [](Options& o, std::optional<std::string_view> value) {
+         if (value != "desktop") return std::string("the only value is 'desktop'");
+         o.screen.Start = ScreenStart::Desktop;
          return std::string();
      }},
 }};

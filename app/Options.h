@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "app/OptionParser.h"
+#include "platform/ScreenOptions.h"
 
 struct Options {
     bool help = false;
     bool version = false;
+    ScreenOptions screen; // --window, --fullscreen=desktop
     // Options added to the table in Options.cpp keep their values here.
 };
 

@@ -23,10 +23,11 @@ int main(int argc, char** argv) {
     case CommandLineAction::Play:
         break;
     }
-    [[maybe_unused]] const Options& options = line.options;
+    const Options& options = line.options;
     // The desktop entry's StartupWMClass names this class. SDL would otherwise take the
     // executable's name, which a renamed copy or a wrapper changes; a user's own setting wins.
     setenv("SDL_VIDEO_X11_WMCLASS", SPACEBATTLE_WM_CLASS, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", SPACEBATTLE_WM_CLASS, 0);
-    return RunSdlApplication([](Host& host) { return std::make_unique<TGameForm>(host); });
+    return RunSdlApplication([](Host& host) { return std::make_unique<TGameForm>(host); },
+                             options.screen);
 }

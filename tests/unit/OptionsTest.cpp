@@ -140,3 +140,29 @@ TEST(CommandLineTest, UsageShowsEveryOptionTheKeysAndWhereToReportBugs) {
 }
 
 } // namespace
+
+struct ScreenCase {
+    std::vector<std::string_view> args;
+    ScreenStart start;
+    bool fails;
+};
+
+TEST(CommandLineTest, WindowAndDesktopFullScreenChooseHowTheScreenIsTaken) {
+    const std::vector<ScreenCase> cases = {
+        {{}, ScreenStart::ModeChange, false},
+        {{"--window"}, ScreenStart::Window, false},
+        {{"--fullscreen=desktop"}, ScreenStart::Desktop, false},
+        {{"--fullscreen", "desktop"}, ScreenStart::Desktop, false},
+        {{"--fullscreen"}, ScreenStart::ModeChange, true},
+        {{"--fullscreen=exclusive"}, ScreenStart::ModeChange, true},
+        {{"--window=1"}, ScreenStart::ModeChange, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no args" : std::string(c.args.back()));
+        const CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.action == CommandLineAction::Fail, c.fails) << line.error;
+        if (!c.fails) {
+            EXPECT_EQ(line.options.screen.Start, c.start);
+        }
+    }
+}
