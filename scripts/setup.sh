@@ -9,7 +9,7 @@ packages=(
     libenet-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xfonts-base xdotool x11-utils imagemagick sox
+    xvfb xfonts-base xdotool x11-utils imagemagick sox openbox
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db fontconfig
 )
 

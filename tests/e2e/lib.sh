@@ -96,14 +96,15 @@ e2e_stop_xvfb() {
     XVFB_PID=""
 }
 
-# Starts the game with sound going to a file, waits for its window and makes sure the window
-# has the input focus (the frame timer only runs while the game is the active application).
+# Starts the game (with the arguments given, if any) with sound going to a file, waits for its
+# window and makes sure the window has the input focus (the frame timer only runs while the
+# game is the active application).
 e2e_start_game() {
     [ -x "${SPACEBATTLE:-}" ] || e2e_fail "SPACEBATTLE does not name the game binary"
     GAME_RUNS=$((GAME_RUNS + 1))
     local run="game$GAME_RUNS"
     (cd "$E2E_TMP" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/$run.raw" \
-        exec "$SPACEBATTLE") >"$E2E_TMP/$run.out" 2>"$E2E_TMP/$run.err" &
+        exec "$SPACEBATTLE" "$@") >"$E2E_TMP/$run.out" 2>"$E2E_TMP/$run.err" &
     GAME_PID=$!
     GAME_STATUS=""
     e2e_wait_window

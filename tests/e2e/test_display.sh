@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The game window on real X servers: full screen at 800x600, the 800x600 surface centred on a
+# The game window on real X servers: full screen at 800x600, the 800x600 surface enlarged onto a
 # larger 24-bit screen with the pointer mapped onto it, the error for a screen too small, and
 # a clean failure with no X server at all.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
@@ -38,20 +38,18 @@ e2e_key_up Escape
 [ "$GAME_STATUS" -eq 0 ] || e2e_fail "Escape ended the game with status $GAME_STATUS"
 kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=""
 
-# --- 1024x768 at 24 bits: that mode is taken and the surface shown in its middle.
+# --- 1024x768 at 24 bits: that mode is taken and the surface enlarged to fill it (1.28x).
 e2e_start_xvfb 1024x768x24
 e2e_start_game
 [ "$(window_geometry)" = "1024x768+0+0" ] || e2e_fail "window is $(window_geometry), want 1024x768+0+0"
-left=112 top=84 # (1024 - 800) / 2, (768 - 600) / 2
-e2e_move 1000 20
-e2e_wait_rgb $((left + 5)) $((top + 5)) "${BLUE[@]}" centred >/dev/null
-shot="$E2E_SHOTS/centred.png"
-e2e_expect_rgb "$shot" $((left - 1)) $((top - 1)) "${BLACK[@]}" "border above and left"
-e2e_expect_rgb "$shot" $((left + 800)) $((top + 600)) "${BLACK[@]}" "border below and right"
-e2e_expect_rgb "$shot" $((left + 799)) $((top + 599)) "${BLUE[@]}" "last surface pixel"
+e2e_move 1020 20
+e2e_wait_rgb 5 5 "${BLUE[@]}" enlarged >/dev/null
+shot="$E2E_SHOTS/enlarged.png"
+e2e_expect_rgb "$shot" 0 0 "${BLUE[@]}" "first screen pixel"
+e2e_expect_rgb "$shot" 1023 767 "${BLUE[@]}" "last screen pixel"
 # The pointer over "Start" (100, 300 on the surface) lights it: screen pixels map onto it.
-e2e_move $((left + 110)) $((top + 310))
-e2e_wait_rgb $((left + 172)) $((top + 322)) "${GREEN[@]}" centred-hover >/dev/null
+e2e_move $((110 * 128 / 100)) $((310 * 128 / 100))
+e2e_wait_rgb $((172 * 128 / 100)) $((322 * 128 / 100)) "${GREEN[@]}" enlarged-hover >/dev/null
 e2e_key_down Escape # held: the game samples keys once a frame
 e2e_wait_exit 10
 e2e_key_up Escape
