@@ -7,6 +7,7 @@
 
 #include "BenchGame.h"
 #include "PlainFrame.h"
+#include "PlainScale.h"
 #include "RatioReporter.h"
 #include "platform/Mixer.h"
 #include "sprites/ShipSprite.h"
@@ -147,6 +148,46 @@ void BM_Present(benchmark::State& state) {
     }
 }
 
+// The scaled present on the software path at 1920x1080: a battle frame enlarged sharply (whole
+// number nearest neighbour, then the seams mixed) into a 32-bit XRGB8888 surface standing in
+// for the window's memory. Only the compose step is timed: the window update that follows
+// (SDL_UpdateWindowSurfaceRects, about 1 ms a frame on these machines) needs a screen, and
+// sends the same field or less than the floor's whole-window update.
+constexpr int kWideWidth = 1920;
+constexpr int kWideHeight = 1080;
+
+SurfacePtr WideOutput() {
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, kWideWidth, kWideHeight, 32,
+                                                     SDL_PIXELFORMAT_XRGB8888));
+}
+
+void BM_ScaledPresent(benchmark::State& state) {
+    PlainBattleFrame battle;
+    battle.Draw();
+    SurfacePtr output = WideOutput();
+    FramePresenter presenter;
+    if (!presenter.AttachToSurface(*output, 800, 600)) state.SkipWithError(SDL_GetError());
+    presenter.Compose(battle.Surface()); // places the field and draws the black around it
+    if (presenter.Placement() != FramePlacement{240, 0, 1440, 1080})
+        state.SkipWithError("not placed as 1440x1080 in the middle");
+    for (auto _ : state) {
+        presenter.Compose(battle.Surface());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Its floor: the plain table-driven nearest-neighbour enlargement into the same surface.
+void BM_ScaledPresentFloor(benchmark::State& state) {
+    PlainBattleFrame battle;
+    battle.Draw();
+    SurfacePtr output = WideOutput();
+    const PlainNearestScale scale(800, 600, 1440, 1080);
+    for (auto _ : state) {
+        scale.Scale(battle.Surface(), *output, 240, 0);
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_BattleFrame)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
@@ -158,6 +199,8 @@ BENCHMARK(BM_Mix8Copies)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ContactTest40)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PresentUpload)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Present)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScaledPresent)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScaledPresentFloor)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     // Repetitions of different benchmarks take turns, so that a burst of load from elsewhere

@@ -62,6 +62,10 @@ bool RatioReporter::PrintRatios() const {
          share("BM_ContactTest40", kFramePeriod), true, std::nullopt},
         {"our present / SDL_UpdateTexture alone", "BM_Present",
          ratio("BM_Present", "BM_PresentUpload"), false, std::nullopt},
+        {"scaled present 1920x1080 / its floor", "BM_ScaledPresent",
+         ratio("BM_ScaledPresent", "BM_ScaledPresentFloor"), false, 1.5},
+        {"scaled present 1920x1080 / 60 Hz period", "BM_ScaledPresent",
+         share("BM_ScaledPresent", kFramePeriod), true, std::nullopt},
     };
     bool allMet = true;
     std::printf("\n%-42s %10s %10s %10s\n", "Figure (median CPU time)", "time", "measured",

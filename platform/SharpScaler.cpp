@@ -98,7 +98,6 @@ void MixSeams(const std::uint32_t* pixels, const std::uint8_t* weights, std::uin
     for (; x < count; ++x) seams[x] = Mix(pixels[x], pixels[std::min(x + 1, count - 1)], weights[4 * x]);
 }
 
-SPACEBATTLE_SIMD_CLONES
 void PickColumns(const std::uint32_t* pieces, const std::uint32_t* picks, std::uint32_t* to,
                  int count) {
     for (int o = 0; o < count; ++o) to[o] = pieces[picks[o]];
@@ -146,6 +145,18 @@ __attribute__((target("avx2"))) void MixSeamsAvx2(const std::uint32_t* pixels,
                             MixEight(here, next, lowPairs, highPairs));
     }
     MixSeams(pixels + x, weights + 4 * x, seams + x, count - x);
+}
+
+__attribute__((target("avx2"))) void PickColumnsAvx2(const std::uint32_t* pieces,
+                                                      const std::uint32_t* picks, std::uint32_t* to,
+                                                      int count) {
+    int o = 0;
+    for (; o + 8 <= count; o += 8) {
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picks + o));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + o),
+                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(pieces), at, 4));
+    }
+    PickColumns(pieces, picks + o, to + o, count - o);
 }
 #endif
 
@@ -228,20 +239,23 @@ bool SharpScaler::Prepare(int frameWidth, int frameHeight, int width, int height
     mixed_.resize(std::size_t(width));
     mixRows_ = &MixRows;
     mixSeams_ = &MixSeams;
+    pickColumns_ = &PickColumns;
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("avx2")) {
         mixRows_ = &MixRowsAvx2;
         mixSeams_ = &MixSeamsAvx2;
+        pickColumns_ = &PickColumnsAvx2;
     }
 #endif
     format_ = format.format;
     return true;
 }
 
-const std::uint32_t* SharpScaler::ScaledRow(const SDL_Surface& frame, int row) {
+const std::uint32_t* SharpScaler::ScaledRow(const SDL_Surface& frame, int row,
+                                            std::uint32_t* into) {
     const int slot = row & 1; // the two rows a tap needs always differ in parity
-    std::uint32_t* scaled = scaled_[slot].data();
-    if (scaledRow_[slot] == row) return scaled;
+    if (scaledRow_[slot] == row) return scaledAt_[slot];
+    std::uint32_t* scaled = into ? into : scaled_[slot].data();
     const auto* from = reinterpret_cast<const std::uint16_t*>(
         static_cast<const std::uint8_t*>(frame.pixels) + std::size_t(row) * frame.pitch);
     // The row in output pixels, then beside it the seam between each pixel and the next
@@ -249,8 +263,9 @@ const std::uint32_t* SharpScaler::ScaledRow(const SDL_Surface& frame, int row) {
     std::uint32_t* pixels = pieces_.data();
     ConvertRow(from, pixels, frameWidth_, places_);
     mixSeams_(pixels, seamWeights_.data(), pixels + frameWidth_, frameWidth_);
-    PickColumns(pixels, picks_.data(), scaled, int(picks_.size()));
+    pickColumns_(pixels, picks_.data(), scaled, int(picks_.size()));
     scaledRow_[slot] = row;
+    scaledAt_[slot] = scaled;
     return scaled;
 }
 
@@ -288,11 +303,14 @@ void SharpScaler::Scale(const SDL_Surface& frame, SDL_Surface& output, int x, in
     for (std::size_t row = 0; row < rows_.size(); ++row) {
         const ScaleTap& tap = rows_[row];
         std::uint8_t* to = base + (std::size_t(y) + row) * std::size_t(output.pitch);
-        const std::uint32_t* first = ScaledRow(frame, tap.First);
         if (tap.Weight == 0) {
-            StoreRow(first, to);
+            // A plain row is scaled straight into the output, where the seam below reads it.
+            auto* into = packs565_ ? nullptr : reinterpret_cast<std::uint32_t*>(to);
+            const std::uint32_t* first = ScaledRow(frame, tap.First, into);
+            if (first != into) StoreRow(first, to);
             continue;
         }
+        const std::uint32_t* first = ScaledRow(frame, tap.First);
         const std::uint32_t* second = ScaledRow(frame, tap.Second);
         if (packs565_) {
             mixRows_(first, second, tap.Weight, mixed_.data(), width);

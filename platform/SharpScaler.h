@@ -43,7 +43,9 @@ class SharpScaler {
     void Scale(const SDL_Surface& frame, SDL_Surface& output, int x, int y);
 
   private:
-    const std::uint32_t* ScaledRow(const SDL_Surface& frame, int row);
+    // Frame row `row` scaled across: kept from before, or made now (into `into` when given).
+    const std::uint32_t* ScaledRow(const SDL_Surface& frame, int row,
+                                   std::uint32_t* into = nullptr);
     void StoreRow(const std::uint32_t* pixels, std::uint8_t* to) const;
 
     std::uint32_t format_ = 0;
@@ -51,6 +53,7 @@ class SharpScaler {
     void (*mixRows_)(const std::uint32_t*, const std::uint32_t*, std::uint32_t, std::uint32_t*,
                      int) = nullptr;
     void (*mixSeams_)(const std::uint32_t*, const std::uint8_t*, std::uint32_t*, int) = nullptr;
+    void (*pickColumns_)(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int) = nullptr;
     bool packs565_ = false;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
@@ -62,5 +65,6 @@ class SharpScaler {
     std::vector<std::uint32_t> picks_; // per output column: which of pieces_ it shows
     std::vector<std::uint32_t> scaled_[2]; // frame rows scaled across, by row parity
     int scaledRow_[2] = {-1, -1};
+    const std::uint32_t* scaledAt_[2] = {nullptr, nullptr}; // in scaled_ or in the output
     std::vector<std::uint32_t> mixed_; // a mixed row, before it is packed to 16 bits
 };
