@@ -19,14 +19,14 @@ const std::array<OptionRow<Options>, 4> kOptionTable{{
      }},
     {"--window", OptionValue::None, "", "play in a window (Alt+Enter: full screen and back)",
      [](Options& o, std::optional<std::string_view>) {
-         o.screen.Start = ScreenStart::Window;
+         o.screen = ScreenRequest::Window;
          return std::string();
      }},
     {"--fullscreen", OptionValue::Required, "desktop",
      "full screen at the desktop's resolution, without a mode change",
      [](Options& o, std::optional<std::string_view> value) {
          if (value != "desktop") return std::string("the only value is 'desktop'");
-         o.screen.Start = ScreenStart::Desktop;
+         o.screen = ScreenRequest::Desktop;
          return std::string();
      }},
 }};

@@ -6,12 +6,15 @@
 #include <string_view>
 
 #include "app/OptionParser.h"
-#include "platform/ScreenOptions.h"
+
+// How the screen is taken: the default full screen with a mode change, a window (--window), or
+// full screen at the desktop's resolution (--fullscreen=desktop).
+enum class ScreenRequest { ModeChange, Window, Desktop };
 
 struct Options {
     bool help = false;
     bool version = false;
-    ScreenOptions screen; // --window, --fullscreen=desktop
+    ScreenRequest screen = ScreenRequest::ModeChange;
     // Options added to the table in Options.cpp keep their values here.
 };
 

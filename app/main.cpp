@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
     // executable's name, which a renamed copy or a wrapper changes; a user's own setting wins.
     setenv("SDL_VIDEO_X11_WMCLASS", SPACEBATTLE_WM_CLASS, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", SPACEBATTLE_WM_CLASS, 0);
+    ScreenOptions screen;
+    if (options.screen == ScreenRequest::Window) screen.Start = ScreenStart::Window;
+    if (options.screen == ScreenRequest::Desktop) screen.Start = ScreenStart::Desktop;
     return RunSdlApplication([](Host& host) { return std::make_unique<TGameForm>(host); },
-                             options.screen);
+                             screen);
 }

@@ -143,26 +143,26 @@ TEST(CommandLineTest, UsageShowsEveryOptionTheKeysAndWhereToReportBugs) {
 
 struct ScreenCase {
     std::vector<std::string_view> args;
-    ScreenStart start;
+    ScreenRequest screen;
     bool fails;
 };
 
 TEST(CommandLineTest, WindowAndDesktopFullScreenChooseHowTheScreenIsTaken) {
     const std::vector<ScreenCase> cases = {
-        {{}, ScreenStart::ModeChange, false},
-        {{"--window"}, ScreenStart::Window, false},
-        {{"--fullscreen=desktop"}, ScreenStart::Desktop, false},
-        {{"--fullscreen", "desktop"}, ScreenStart::Desktop, false},
-        {{"--fullscreen"}, ScreenStart::ModeChange, true},
-        {{"--fullscreen=exclusive"}, ScreenStart::ModeChange, true},
-        {{"--window=1"}, ScreenStart::ModeChange, true},
+        {{}, ScreenRequest::ModeChange, false},
+        {{"--window"}, ScreenRequest::Window, false},
+        {{"--fullscreen=desktop"}, ScreenRequest::Desktop, false},
+        {{"--fullscreen", "desktop"}, ScreenRequest::Desktop, false},
+        {{"--fullscreen"}, ScreenRequest::ModeChange, true},
+        {{"--fullscreen=exclusive"}, ScreenRequest::ModeChange, true},
+        {{"--window=1"}, ScreenRequest::ModeChange, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.empty() ? "no args" : std::string(c.args.back()));
         const CommandLine line = ParseCommandLine(c.args);
         EXPECT_EQ(line.action == CommandLineAction::Fail, c.fails) << line.error;
         if (!c.fails) {
-            EXPECT_EQ(line.options.screen.Start, c.start);
+            EXPECT_EQ(line.options.screen, c.screen);
         }
     }
 }
