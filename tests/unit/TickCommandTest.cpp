@@ -1,0 +1,215 @@
+// The tick's command record: keys through the roster, the sources the form samples, the
+// battle's agreement hook, and ships that let go of their entry when freed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BattleFixture.h"
+#include "game/KeyboardCommands.h"
+#include "platform/DXInput.h"
+#include "platform/headless/HeadlessHost.h"
+#include "sprites/ShipData.h"
+
+namespace {
+
+constexpr int kEscape = 27;
+
+// Each of the twenty roster keys gives one action of one player, and nothing else.
+TEST(CommandFromKeysTest, EachRosterKeyGivesOneActionOfOnePlayer) {
+    TRoster roster;
+    FillRoster(roster);
+    const TShipAction actions[] = {saFire, saSpeedUp, saSlowDown, saTurnLeft, saTurnRight};
+    for (int player = 0; player < kPlayerCount; ++player) {
+        const TShipKeys& keys = roster[std::size_t(player)].KeyCodes;
+        const std::uint8_t codes[] = {keys.Fire, keys.SpeedUp, keys.SlowDown, keys.TurnLeft,
+                                      keys.TurnRight};
+        for (std::size_t a = 0; a < std::size(actions); ++a) {
+            HeadlessKeyboard keyboard;
+            TDXInput input(keyboard);
+            keyboard.Keys.set(codes[a]);
+            input.Update();
+            TTickCommand want;
+            want.Players[std::size_t(player)].Set(actions[a]);
+            EXPECT_EQ(CommandFromKeys(input, roster), want)
+                << "player " << player + 1 << " key " << int(codes[a]);
+        }
+    }
+}
+
+TEST(CommandFromKeysTest, EscapeAloneAndEveryKeyTogether) {
+    TRoster roster;
+    FillRoster(roster);
+    HeadlessKeyboard keyboard;
+    TDXInput input(keyboard);
+    keyboard.Keys.set(kEscape);
+    input.Update();
+    TTickCommand escape;
+    escape.Escape = true;
+    EXPECT_EQ(CommandFromKeys(input, roster), escape);
+
+    keyboard.Keys.set();
+    input.Update();
+    const TTickCommand all = CommandFromKeys(input, roster);
+    for (const TPlayerCommand& player : all.Players)
+        EXPECT_EQ(player.Actions, kAllShipActions);
+    EXPECT_TRUE(all.Escape);
+}
+
+TEST(CommandFromKeysTest, KeysTheRosterDoesNotListGiveNothing) {
+    TRoster roster;
+    FillRoster(roster);
+    HeadlessKeyboard keyboard;
+    TDXInput input(keyboard);
+    for (int code : {1, 13, 32, 90, 255}) keyboard.Keys.set(std::size_t(code));
+    input.Update();
+    EXPECT_EQ(CommandFromKeys(input, roster), TTickCommand{});
+    // An empty roster entry lists key 0, which is never down.
+    TRoster empty;
+    keyboard.Keys.set();
+    input.Update();
+    EXPECT_EQ(CommandFromKeys(input, empty).Players[0].Actions, 0);
+}
+
+// A source that gives the same command every time and counts how often it is asked.
+class FixedSource : public CommandSource {
+public:
+    TTickCommand Sample() override {
+        ++Samples;
+        return Gives;
+    }
+    TTickCommand Gives;
+    int Samples = 0;
+};
+
+class CommandSeamTest : public BattleFixture {
+protected:
+    static TTickCommand PlayerDoes(int player, TShipAction action) {
+        TTickCommand command;
+        command.Players[std::size_t(player - 1)].Set(action);
+        return command;
+    }
+};
+
+// The samples are taken where the game always read the keys: once at the start of every
+// tick, and once more at the start of every battle frame.
+TEST_F(CommandSeamTest, SourcesAreSampledOncePerTickAndAgainInEachBattleFrame) {
+    CreateForm();
+    FixedSource source;
+    form->AddCommandSource(source);
+    application->ShowMainForm();
+    Tick();
+    EXPECT_EQ(source.Samples, 1) << "a menu tick";
+    ClickStart();
+    EXPECT_EQ(source.Samples, 2) << "the menu tick that starts the battle";
+    Tick();
+    EXPECT_EQ(source.Samples, 4) << "a battle tick";
+    form->RemoveCommandSource(source);
+    Tick();
+    EXPECT_EQ(source.Samples, 4) << "removed: asked no more";
+}
+
+// What an added source asks for is OR-ed with the keys: both players' ships act on it.
+TEST_F(CommandSeamTest, AnAddedSourceAddsToTheKeyboard) {
+    StartBattle();
+    FixedSource pad;
+    pad.Gives = PlayerDoes(2, saTurnRight);
+    form->AddCommandSource(pad);
+    const int angle1 = Ship(1).Angle;
+    const int angle2 = Ship(2).Angle;
+    HoldKey(65); // player 1 turns left
+    Tick();
+    EXPECT_EQ(Ship(1).Angle, (angle1 + 350) % 360);
+    EXPECT_EQ(Ship(2).Angle, (angle2 + 10) % 360);
+    TTickCommand both = PlayerDoes(1, saTurnLeft);
+    both.Add(pad.Gives);
+    EXPECT_EQ(form->LocalCommand, both);
+    EXPECT_EQ(form->Command, both);
+    form->RemoveCommandSource(pad);
+}
+
+TEST_F(CommandSeamTest, EscapeFromAnySourceLeavesTheBattle) {
+    StartBattle();
+    FixedSource source;
+    source.Gives.Escape = true;
+    form->AddCommandSource(source);
+    Tick();
+    EXPECT_EQ(form->CurrentScreen, gsMainMenu);
+    form->RemoveCommandSource(source);
+}
+
+// The hook sees this machine's command and what it returns is all the ships act on.
+TEST_F(CommandSeamTest, TheAgreedCommandReplacesTheLocalOneInBattleFrames) {
+    StartBattle();
+    std::vector<TTickCommand> sent;
+    form->AgreeBattleCommand = [&](const TTickCommand& local) {
+        sent.push_back(local);
+        return PlayerDoes(3, saTurnRight);
+    };
+    const int angle1 = Ship(1).Angle;
+    const int angle3 = Ship(3).Angle;
+    HoldKey(65); // player 1 turns left here, but the agreement says otherwise
+    HoldKey(kEscape);
+    Tick();
+    ASSERT_EQ(sent.size(), 1u) << "once per battle frame, not for the tick's first sample";
+    TTickCommand local = PlayerDoes(1, saTurnLeft);
+    local.Escape = true;
+    EXPECT_EQ(sent[0], local);
+    EXPECT_EQ(form->LocalCommand, local);
+    EXPECT_EQ(form->Command, PlayerDoes(3, saTurnRight));
+    EXPECT_EQ(Ship(1).Angle, angle1);
+    EXPECT_EQ(Ship(3).Angle, (angle3 + 10) % 360);
+    EXPECT_EQ(form->CurrentScreen, gsBattle) << "the local Escape was not agreed";
+    form->AgreeBattleCommand = nullptr;
+}
+
+TEST_F(CommandSeamTest, TheHookLeavesMenusAlone) {
+    CreateForm();
+    int calls = 0;
+    form->AgreeBattleCommand = [&](const TTickCommand& local) {
+        ++calls;
+        return local;
+    };
+    application->ShowMainForm();
+    Ticks(3);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(CommandSeamTest, OnlyPlayersOneToFourHaveACommand) {
+    StartBattle();
+    FixedSource source;
+    source.Gives.Players.fill(TPlayerCommand{kAllShipActions});
+    form->AddCommandSource(source);
+    Tick();
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(form->PlayerCommand(n).Actions, kAllShipActions) << n;
+    for (int n : {0, 5, -1, 255})
+        EXPECT_EQ(form->PlayerCommand(n).Actions, 0) << n;
+    form->RemoveCommandSource(source);
+}
+
+// A freed ship leaves no pointer behind: reading through a stale entry is what the
+// sanitizer build catches.
+TEST_F(CommandSeamTest, ShipsEntriesAreClearedWhenTheirShipsAreFreed) {
+    StartBattle();
+    ParkShips();
+    OutliveImmunity();
+    Ship(2).Health = 0;
+    MissileOn(Ship(2));
+    Ticks(16); // hit, fourteen explosion frames, burnt out and freed
+    ASSERT_EQ(All<TShipSprite>().size(), 3u);
+    EXPECT_EQ(form->Ships[1], nullptr);
+    int health = 0;
+    for (const TShipSprite* ship : form->Ships)
+        if (ship) health += ship->Health;
+    EXPECT_EQ(health, 300);
+    EXPECT_EQ(&Ship(1), All<TShipSprite>()[0]);
+
+    HoldKey(kEscape);
+    Tick();
+    ASSERT_EQ(form->CurrentScreen, gsMainMenu);
+    for (const TShipSprite* ship : form->Ships)
+        EXPECT_EQ(ship, nullptr);
+}
+
+} // namespace
