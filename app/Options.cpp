@@ -7,7 +7,7 @@ namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
 const std::array<OptionRow<Options>, 4> kOptionTable{{
-    {"--help", OptionValue::None, "", "show this help and exit",
+    {"--help", OptionValue::None, "", "show the options and the players' keys, and exit",
      [](Options& o, std::optional<std::string_view>) {
          o.help = true;
          return std::string();

@@ -23,9 +23,20 @@ configure_file(${DIST_OUT}/copyright.tmp ${DIST_OUT}/copyright COPYONLY)
 
 # Manual pages and the changelog go compressed, with no name or time in the gzip header so
 # that the same sources give the same package.
+# The game's page gets its options from the program's own table.
+add_executable(make_manual tools/manual/main.cpp)
+target_link_libraries(make_manual PRIVATE spacebattle_options)
+configure_file(dist/spacebattle.6.in ${DIST_OUT}/spacebattle.6.template @ONLY)
+add_custom_command(
+    OUTPUT ${DIST_OUT}/spacebattle.6
+    COMMAND make_manual ${DIST_OUT}/spacebattle.6.template ${DIST_OUT}/spacebattle.6
+    DEPENDS make_manual ${DIST_OUT}/spacebattle.6.template
+    VERBATIM)
+configure_file(dist/spacebattle-replay.6.in ${DIST_OUT}/spacebattle-replay.6 @ONLY)
+configure_file(dist/changelog.in ${DIST_OUT}/changelog @ONLY)
+
 set(COMPRESSED_DOCS)
 foreach(doc spacebattle.6 spacebattle-replay.6 changelog)
-    configure_file(dist/${doc}.in ${DIST_OUT}/${doc} @ONLY)
     add_custom_command(
         OUTPUT ${DIST_OUT}/${doc}.gz
         COMMAND sh -c "gzip -9nc \"$1\" > \"$1.gz\"" gzip ${DIST_OUT}/${doc}
