@@ -33,7 +33,7 @@ grep -qx 'Categories=Game;ArcadeGame;' "$desktop" || fail "categories"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
 # The class the game gives its window, from its source, against the entry.
 wm_class=$(sed -n 's/^#define SPACEBATTLE_WM_CLASS "\(.*\)"$/\1/p' \
-    "$SPACEBATTLE_BUILD/generated/app/Version.h")
+    "$SPACEBATTLE_BUILD/generated/version/app/Version.h")
 [ -n "$wm_class" ] || fail "no window class in Version.h"
 grep -qx "StartupWMClass=$wm_class" "$desktop" || fail "StartupWMClass is not '$wm_class'"
 grep -qF "<release version=\"$SPACEBATTLE_VERSION\"" "share/metainfo/$id.metainfo.xml" ||
