@@ -90,13 +90,14 @@ void BM_MenuFrame(benchmark::State& state) {
         game.Tick();
 }
 
-void BM_Mix8Copies(benchmark::State& state) {
-    // Two seconds of noise at the output's rate, longer than any of the game's sounds.
+// Eight copies of two seconds of noise at the output's rate, longer than any of the game's
+// sounds, each `loudness` of full scale, looped so that they stay busy.
+void MixEightCopies(benchmark::State& state, double loudness) {
     auto samples = std::make_shared<TSamples>(88200);
     std::uint32_t seed = 1;
     for (std::int16_t& sample : *samples) {
         seed = seed * 1664525u + 1013904223u;
-        sample = std::int16_t(seed >> 20);
+        sample = std::int16_t(double(std::int16_t(seed >> 16)) * loudness);
     }
     std::vector<std::unique_ptr<TPlayCopy>> copies;
     for (int n = 0; n < 8; ++n) {
@@ -107,11 +108,22 @@ void BM_Mix8Copies(benchmark::State& state) {
         copy->Busy = true;
         copies.push_back(std::move(copy));
     }
+    TMixer mixer;
     std::vector<std::int16_t> period(1024);
     for (auto _ : state) {
-        MixCopies(copies, period);
+        mixer.Mix(copies, period);
         benchmark::DoNotOptimize(period.data());
     }
+}
+
+// Quiet enough that the sum stays below the limiter's threshold: unity gain throughout.
+void BM_Mix8Copies(benchmark::State& state) {
+    MixEightCopies(state, 1.0 / 16);
+}
+
+// Each copy at full scale: the limiter works on every sample.
+void BM_Mix8LoudCopies(benchmark::State& state) {
+    MixEightCopies(state, 1.0);
 }
 
 void BM_ContactTest40(benchmark::State& state) {
@@ -196,6 +208,7 @@ BENCHMARK(BM_FrameDraw)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainBlitLoop)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MenuFrame)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Mix8Copies)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Mix8LoudCopies)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ContactTest40)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PresentUpload)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Present)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);

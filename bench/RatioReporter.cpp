@@ -56,6 +56,8 @@ bool RatioReporter::PrintRatios() const {
          ratio("BM_FrameDraw", "BM_PlainBlitLoop"), false, 1.1},
         {"mixing 8 copies / audio period", "BM_Mix8Copies", share("BM_Mix8Copies", kAudioPeriod),
          true, 0.01},
+        {"mixing 8 loud copies / audio period", "BM_Mix8LoudCopies",
+         share("BM_Mix8LoudCopies", kAudioPeriod), true, 0.01},
         {"menu frame / 60 Hz period", "BM_MenuFrame", share("BM_MenuFrame", kFramePeriod), true,
          std::nullopt},
         {"contact test, 40 sprites / 60 Hz period", "BM_ContactTest40",

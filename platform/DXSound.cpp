@@ -19,6 +19,7 @@ void TDXSound::Initialize() {
     if (open_) return;
     const SDL_AudioSpec wanted = WantedFormat();
     SDL_AudioSpec obtained{};
+    mixer_.Reset(); // no mixing thread yet
     if (!device_.Open(wanted, obtained, [this](std::uint8_t* stream, int length) { Mix(stream, length); }))
         return;
     // The mixer works in 16 bits only; an output that insists on anything else stays unused.
@@ -66,6 +67,6 @@ void TDXSound::RemoveClient(SoundClient& client) {
 }
 
 void TDXSound::Mix(std::uint8_t* stream, int length) {
-    MixCopies(copies_, std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream),
-                                               std::size_t(length) / sizeof(std::int16_t)));
+    mixer_.Mix(copies_, std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream),
+                                                std::size_t(length) / sizeof(std::int16_t)));
 }

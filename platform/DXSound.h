@@ -1,8 +1,9 @@
 #pragma once
 // The sound device.
 //
-// The output runs at signed 16 bits: the mixer sums in 32 bits and clamps once, silence is 0,
-// and an 8-bit recording scaled up leaves room for many plays at once before the clamp bites.
+// The output runs at signed 16 bits: the mixer sums in 32 bits and a peak limiter brings loud
+// moments down without clipping them, silence is 0, and an 8-bit recording scaled up plays on
+// its own as it was made.
 // Mono at 44100 Hz: the recordings are mono and centred, 44100 is what most hardware runs at
 // natively, and it is exactly four times the recordings' 11025 Hz. The device may pick another
 // rate or channel count; the master copies are then converted to whatever it chose.
@@ -58,5 +59,6 @@ private:
     SDL_AudioSpec format_{};
     bool open_ = false;
     std::vector<std::unique_ptr<TPlayCopy>> copies_; // read by the mixing thread
+    TMixer mixer_;                                    // used by the mixing thread only
     std::vector<SoundClient*> clients_;
 };

@@ -1,48 +1,99 @@
 #include "platform/Mixer.h"
 
 #include <algorithm>
-#include <array>
-#include <limits>
 
 namespace {
 
-// Wide sums for a stretch of output; kept on the stack so the audio thread never allocates.
-constexpr std::size_t kChunk = 512;
-using Sums = std::array<std::int32_t, kChunk>;
-
-void AddCopy(TPlayCopy& copy, std::span<std::int32_t> sums) {
+// Adds what the copy will sound over the next `sums.size()` samples, without moving it.
+void AddAhead(const TPlayCopy& copy, std::span<std::int32_t> sums) {
+    if (copy.Lead >= sums.size()) return;
+    sums = sums.subspan(copy.Lead);
     const TSamples& samples = *copy.Samples;
+    std::size_t position = copy.Position;
     std::size_t done = 0;
-    while (done < sums.size() && copy.Busy) {
-        const std::size_t take = std::min(sums.size() - done, samples.size() - copy.Position);
-        for (std::size_t i = 0; i < take; ++i) sums[done + i] += samples[copy.Position + i];
+    while (done < sums.size()) {
+        const std::size_t take = std::min(sums.size() - done, samples.size() - position);
+        for (std::size_t i = 0; i < take; ++i)
+            sums[done + i] += samples[position + i];
         done += take;
-        copy.Position += take;
-        if (copy.Position >= samples.size()) {
-            copy.Position = 0;
-            copy.Busy = copy.Looped;
-        }
+        position += take;
+        if (position < samples.size() || !copy.Looped) break;
+        position = 0;
     }
+}
+
+void MoveOn(TPlayCopy& copy, std::size_t count) {
+    const std::size_t silent = std::min(copy.Lead, count);
+    copy.Lead -= silent;
+    const std::size_t size = copy.Samples->size();
+    const std::size_t next = copy.Position + (count - silent);
+    if (next < size) {
+        copy.Position = next;
+    } else if (copy.Looped) {
+        copy.Position = next % size;
+    } else {
+        copy.Position = 0;
+        copy.Busy = false;
+    }
+}
+
+bool Sounds(TPlayCopy& copy) {
+    if (!copy.Busy) return false;
+    if (!copy.Samples || copy.Samples->empty()) {
+        copy.Busy = false;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
-void MixCopies(std::span<const std::unique_ptr<TPlayCopy>> copies, std::span<std::int16_t> out) {
-    constexpr std::int32_t lowest = std::numeric_limits<std::int16_t>::min();
-    constexpr std::int32_t highest = std::numeric_limits<std::int16_t>::max();
-    Sums sums;
-    for (std::size_t start = 0; start < out.size(); start += kChunk) {
-        const std::span<std::int32_t> chunk(sums.data(), std::min(kChunk, out.size() - start));
-        std::fill(chunk.begin(), chunk.end(), 0);
-        for (const auto& copy : copies) {
-            if (!copy->Busy) continue;
-            if (!copy->Samples || copy->Samples->empty()) {
-                copy->Busy = false;
-                continue;
-            }
-            AddCopy(*copy, chunk);
+void TMixer::Start(std::span<const std::unique_ptr<TPlayCopy>> copies,
+                   std::span<std::int32_t> sums) {
+    // Right away if the gain has room for them all; otherwise one by one, and those that do not
+    // fit a look-ahead later, so that the gain glides down to meet them instead of jumping
+    // down, which would click.
+    const auto starting = [](const TPlayCopy& copy) { return copy.Busy && copy.Starting; };
+    std::copy_n(sums.begin(), kAhead, trial_.begin());
+    for (const auto& copy : copies) {
+        if (!starting(*copy)) continue;
+        copy->Lead = 0;
+        AddAhead(*copy, trial_);
+    }
+    const bool allFit = limiter_.Fits(trial_);
+    std::copy_n(sums.begin(), kAhead, placed_.begin());
+    for (const auto& copy : copies) {
+        if (!starting(*copy)) continue;
+        copy->Starting = false;
+        if (!allFit) {
+            trial_ = placed_;
+            AddAhead(*copy, trial_);
+            if (limiter_.Fits(trial_))
+                placed_ = trial_;
+            else
+                copy->Lead = kAhead;
         }
-        for (std::size_t i = 0; i < chunk.size(); ++i)
-            out[start + i] = std::int16_t(std::clamp(chunk[i], lowest, highest));
+        AddAhead(*copy, sums);
+    }
+}
+
+void TMixer::Mix(std::span<const std::unique_ptr<TPlayCopy>> copies, std::span<std::int16_t> out) {
+    for (std::size_t start = 0; start < out.size(); start += kChunk) {
+        const std::size_t count = std::min(kChunk, out.size() - start);
+        const std::span<std::int32_t> sums(sums_.data(), count + kAhead);
+        std::fill(sums.begin(), sums.end(), 0);
+        // Those already sounding first: a starting copy is placed against them.
+        bool starting = false;
+        for (const auto& copy : copies) {
+            if (!Sounds(*copy)) continue;
+            if (copy->Starting)
+                starting = true;
+            else
+                AddAhead(*copy, sums);
+        }
+        if (starting) Start(copies, sums);
+        for (const auto& copy : copies)
+            if (copy->Busy) MoveOn(*copy, count);
+        limiter_.Apply(sums, out.subspan(start, count));
     }
 }

@@ -1,11 +1,14 @@
 #pragma once
 // Sums the sounding play copies into one period of output, signed 16-bit samples.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
+
+#include "platform/PeakLimiter.h"
 
 // Samples in the output's format: signed 16-bit, the output's channels interleaved.
 using TSamples = std::vector<std::int16_t>;
@@ -15,10 +18,33 @@ struct TPlayCopy {
     std::shared_ptr<const TSamples> Samples;
     std::size_t Position = 0; // next sample to sound
     bool Looped = false;
-    bool Busy = false; // sounding
+    bool Busy = false;     // sounding
+    bool Starting = false; // started since the last mix
+    std::size_t Lead = 0;  // silent samples the mixer plays before Position
 };
 
-// Fills `out` with the sum of every busy copy, held at the 16-bit limits rather than wrapping,
-// and moves the copies on; a copy that reaches its end without looping turns idle.
-// Allocates nothing, so it may run on the audio thread.
-void MixCopies(std::span<const std::unique_ptr<TPlayCopy>> copies, std::span<std::int16_t> out);
+class TMixer {
+  public:
+    // Fills `out` with the sum of every busy copy and moves the copies on; a copy that reaches
+    // its end without looping turns idle. The sum passes through the peak limiter, which reads
+    // the copies ahead of the output to see loud moments coming, so nothing is clipped. A copy
+    // starting so loud that the gain would have to drop at once is started a look-ahead later.
+    // Allocates nothing, so it may run on the audio thread.
+    void Mix(std::span<const std::unique_ptr<TPlayCopy>> copies, std::span<std::int16_t> out);
+
+    // Forgets any loud moment: the next mix starts at unity gain.
+    void Reset() { limiter_.Reset(); }
+    const TPeakLimiter& Limiter() const { return limiter_; }
+
+  private:
+    static constexpr std::size_t kChunk = TPeakLimiter::kMaxBlock;
+    static constexpr std::size_t kAhead = TPeakLimiter::kLookAhead;
+
+    // Places the copies started since the last mix into `sums`, which holds the others.
+    void Start(std::span<const std::unique_ptr<TPlayCopy>> copies, std::span<std::int32_t> sums);
+
+    TPeakLimiter limiter_;
+    std::array<std::int32_t, kChunk + kAhead> sums_{}; // wide, so never wrapped
+    std::array<std::int32_t, kAhead> placed_{}; // the look-ahead with the copies placed so far
+    std::array<std::int32_t, kAhead> trial_{};  // and with the next one tried
+};

@@ -19,6 +19,7 @@ void TWaveCollectionItem::Play(bool wait) {
         copy.Position = 0;
         copy.Looped = Looped;
         copy.Busy = !master_->empty();
+        copy.Starting = true;
         started = &copy;
     }
     if (wait) WaitUntilIdle(*started);

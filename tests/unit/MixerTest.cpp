@@ -1,8 +1,11 @@
-// The mixer: busy play copies summed into the output, held at the 16-bit limits.
+// The mixer: busy play copies summed into the output; loud sums brought down by the limiter,
+// which reads the copies ahead, quiet ones passed sample for sample.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "platform/Mixer.h"
@@ -11,18 +14,35 @@ namespace {
 
 using Copies = std::vector<std::unique_ptr<TPlayCopy>>;
 
+constexpr int kThreshold = TPeakLimiter::kThreshold;
+constexpr std::size_t kAhead = TPeakLimiter::kLookAhead;
+
+// Started as a cue starts it.
 std::unique_ptr<TPlayCopy> Playing(TSamples samples, bool looped = false) {
     auto copy = std::make_unique<TPlayCopy>();
     copy->Samples = std::make_shared<const TSamples>(std::move(samples));
     copy->Looped = looped;
     copy->Busy = true;
+    copy->Starting = true;
     return copy;
 }
 
-TSamples Mix(const Copies& copies, std::size_t length) {
+// Already sounding when the mix begins, as if started long ago: never held back.
+std::unique_ptr<TPlayCopy> Sounding(TSamples samples, bool looped = false) {
+    auto copy = Playing(std::move(samples), looped);
+    copy->Starting = false;
+    return copy;
+}
+
+TSamples Mix(TMixer& mixer, const Copies& copies, std::size_t length) {
     TSamples out(length, 12345); // whatever was there before must not show through
-    MixCopies(copies, out);
+    mixer.Mix(copies, out);
     return out;
+}
+
+TSamples Mix(const Copies& copies, std::size_t length) {
+    TMixer mixer;
+    return Mix(mixer, copies, length);
 }
 
 struct SumCase {
@@ -31,14 +51,17 @@ struct SumCase {
     TSamples mixed;
 };
 
-std::ostream& operator<<(std::ostream& out, const SumCase& c) { return out << c.what; }
+std::ostream& operator<<(std::ostream& out, const SumCase& c) {
+    return out << c.what;
+}
 
 class MixerSumTest : public ::testing::TestWithParam<SumCase> {};
 
-TEST_P(MixerSumTest, SumsBusyCopiesAndHoldsAtTheLimits) {
+TEST_P(MixerSumTest, SumsBelowTheThresholdComeOutSampleForSample) {
     const SumCase& c = GetParam();
     Copies copies;
-    for (const TSamples& play : c.plays) copies.push_back(Playing(play));
+    for (const TSamples& play : c.plays)
+        copies.push_back(Playing(play));
     EXPECT_EQ(Mix(copies, c.mixed.size()), c.mixed) << c.what;
 }
 
@@ -46,15 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
     Sums, MixerSumTest,
     ::testing::Values(
         SumCase{"nothing playing is silence", {}, {0, 0, 0}},
-        SumCase{"one copy comes out as it is", {{1, -2, 32767, -32768}}, {1, -2, 32767, -32768}},
+        SumCase{"one copy comes out as it is, up to the threshold",
+                {{1, -2, kThreshold, -kThreshold, 0}},
+                {1, -2, kThreshold, -kThreshold, 0}},
         SumCase{"two copies add", {{100, -200, 300}, {1000, 2000, -3000}}, {1100, 1800, -2700}},
-        SumCase{"loud sums stop at the top and bottom, never wrap",
-                {{30000, -30000, 20000}, {30000, -30000, 20000}},
-                {32767, -32768, 32767}},
-        SumCase{"the limit applies to the whole sum, not step by step",
+        SumCase{"copies add up to the threshold",
+                {{15000, -15000, 20000}, {16000, -16000, 11000}},
+                {31000, -31000, 31000}},
+        SumCase{"the threshold applies to the whole sum, not step by step",
                 {{30000, -30000}, {30000, -30000}, {-30000, 30000}},
                 {30000, -30000}},
-        SumCase{"a copy that ends leaves silence behind it", {{5, 6}, {1, 1, 1, 1}}, {6, 7, 1, 1}}));
+        SumCase{
+            "a copy that ends leaves silence behind it", {{5, 6}, {1, 1, 1, 1}}, {6, 7, 1, 1}}));
 
 TEST(Mixer, FinishedCopyTurnsIdleAndIsNoLongerMixed) {
     Copies copies;
@@ -84,13 +110,16 @@ TEST(Mixer, LoopedCopyStartsOverAndKeepsSounding) {
 }
 
 TEST(Mixer, LongPeriodsComeOutWhole) {
-    // Longer than the mixer's stretch of wide sums, with two copies of different lengths.
+    // Longer than the mixer's stretch of wide sums, with two copies of different lengths; the
+    // sum stays below the threshold.
     TSamples ramp(1500), shortRamp(700), want(2000, 0);
-    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = std::int16_t(i * 20);
-    for (std::size_t i = 0; i < shortRamp.size(); ++i) shortRamp[i] = std::int16_t(-std::int16_t(i));
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = std::int16_t(i * 20);
+    for (std::size_t i = 0; i < shortRamp.size(); ++i)
+        shortRamp[i] = std::int16_t(-std::int16_t(i));
     for (std::size_t i = 0; i < want.size(); ++i) {
         const int sum = (i < ramp.size() ? ramp[i] : 0) + (i < shortRamp.size() ? shortRamp[i] : 0);
-        want[i] = std::int16_t(std::clamp(sum, -32768, 32767));
+        want[i] = std::int16_t(sum);
     }
     Copies copies;
     copies.push_back(Playing(ramp));
@@ -111,6 +140,162 @@ TEST(Mixer, CopiesThatShareSamplesKeepTheirOwnPositions) {
     EXPECT_EQ(Mix(copies, 2), (TSamples{10, 20}));
     copies[1]->Busy = true;
     EXPECT_EQ(Mix(copies, 3), (TSamples{30 + 10, 40 + 20, 30}));
+}
+
+// ---- Loud sums ----
+
+// A tone of `length` samples: `amplitude` times a sine of `period` samples.
+TSamples Tone(std::size_t length, double period, double amplitude) {
+    TSamples tone(length);
+    for (std::size_t i = 0; i < length; ++i)
+        tone[i] = std::int16_t(
+            std::lround(amplitude * std::sin(2 * std::numbers::pi * double(i) / period)));
+    return tone;
+}
+
+TSamples Noise(std::size_t length, int amplitude, std::uint32_t seed) {
+    TSamples noise(length);
+    for (std::int16_t& sample : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        sample = std::int16_t(int(seed >> 16) % (2 * amplitude + 1) - amplitude);
+    }
+    return noise;
+}
+
+std::vector<int> WideSum(const std::vector<TSamples>& plays, std::size_t length) {
+    std::vector<int> sum(length, 0);
+    for (const TSamples& play : plays)
+        for (std::size_t i = 0; i < std::min(length, play.size()); ++i)
+            sum[i] += play[i];
+    return sum;
+}
+
+int Peak(const TSamples& samples, std::size_t from = 0) {
+    int peak = 0;
+    for (std::size_t i = from; i < samples.size(); ++i)
+        peak = std::max(peak, std::abs(int(samples[i])));
+    return peak;
+}
+
+// The largest change from one sample to the next of the gain, seen as the output over the sum
+// where the sum is loud enough to tell. Clipping shows as a jump; the limiter glides.
+double SteepestGainChange(const TSamples& out, const std::vector<int>& sum) {
+    double steepest = 0;
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        if (std::abs(sum[i]) < 4000 || std::abs(sum[i - 1]) < 4000) continue;
+        const double now = double(out[i]) / sum[i];
+        const double before = double(out[i - 1]) / sum[i - 1];
+        // Less the output's rounding: one step in either sample.
+        const double rounding = 1.0 / std::abs(sum[i]) + 1.0 / std::abs(sum[i - 1]);
+        steepest = std::max(steepest, std::abs(now - before) - rounding);
+    }
+    return steepest;
+}
+
+// Power of the output at one frequency, by the Goertzel recurrence over whole periods.
+double PowerAt(const TSamples& samples, double cyclesPerSample) {
+    const double coefficient = 2 * std::cos(2 * std::numbers::pi * cyclesPerSample);
+    double previous = 0, beforeThat = 0;
+    for (std::int16_t sample : samples) {
+        const double next = sample + coefficient * previous - beforeThat;
+        beforeThat = previous;
+        previous = next;
+    }
+    return previous * previous + beforeThat * beforeThat - coefficient * previous * beforeThat;
+}
+
+TEST(Limiter, LoudOverlapNeverReachesFullScaleAndKeepsItsShape) {
+    // Three loud noises together: up to three times full scale, through several mixes.
+    const std::vector<TSamples> plays = {Noise(6000, 30000, 1), Noise(6000, 30000, 2),
+                                         Noise(5000, 20000, 3)};
+    Copies copies;
+    for (const TSamples& play : plays)
+        copies.push_back(Sounding(play));
+    TMixer mixer;
+    TSamples out;
+    for (std::size_t period : {1024, 735, 3000, 1, 2000}) {
+        const TSamples part = Mix(mixer, copies, period);
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    ASSERT_FALSE(copies[0]->Busy || copies[1]->Busy || copies[2]->Busy);
+
+    EXPECT_LE(Peak(out), kThreshold);
+    EXPECT_GT(Peak(out), kThreshold * 99 / 100) << "brought down to the threshold, no further";
+    EXPECT_LT(std::count_if(out.begin(), out.end(),
+                            [](std::int16_t s) { return std::abs(int(s)) >= kThreshold - 1; }),
+              100)
+        << "held flat at the threshold: clipped";
+    // The gain moves at most from unity to nothing across the look-ahead.
+    EXPECT_LE(SteepestGainChange(out, WideSum(plays, out.size())), 1.0 / kAhead);
+}
+
+TEST(Limiter, ALoudToneComesOutAsAPureToneBelowFullScale) {
+    // Two copies of a 1 kHz tone in step: half as loud again as full scale.
+    const double period = 44100.0 / 1000;
+    Copies copies;
+    for (int n = 0; n < 2; ++n)
+        copies.push_back(Sounding(Tone(20000, period, 24000), true));
+    const TSamples out = Mix(copies, 8820);
+    // The last 100 ms, once the gain has settled: exactly 100 periods.
+    const TSamples settled(out.end() - 4410, out.end());
+    EXPECT_LE(Peak(settled), kThreshold);
+    EXPECT_GT(Peak(settled), kThreshold * 97 / 100);
+    const double fundamental = PowerAt(settled, 1 / period);
+    for (int harmonic = 2; harmonic <= 9; ++harmonic) {
+        const double level = 10 * std::log10(PowerAt(settled, harmonic / period) / fundamental);
+        EXPECT_LT(level, -60) << "harmonic " << harmonic << " at " << level << " dB";
+    }
+}
+
+TEST(Limiter, GainGlidesDownBeforeAPeakAndRecoversSlowlyAfterIt) {
+    // A steady 10000 with one loud moment at 3000: the sum reaches 40000, which needs the
+    // gain at 31000 / 40000.
+    constexpr std::size_t kLength = 3 * 44100, kPeak = 3000;
+    TSamples blip(kPeak + 10, 0);
+    std::fill(blip.begin() + kPeak, blip.end(), std::int16_t(30000));
+    Copies copies;
+    copies.push_back(Sounding(TSamples(kLength, 10000)));
+    copies.push_back(Sounding(blip));
+    const TSamples out = Mix(copies, kLength);
+    const double needed = double(kThreshold) / 40000;
+
+    for (std::size_t i = 0; i < kPeak - kAhead; ++i)
+        ASSERT_EQ(out[i], 10000) << "touched before the look-ahead sees the peak, at " << i;
+    for (std::size_t i = kPeak - kAhead; i + 1 < kPeak; ++i)
+        ASSERT_LE(out[i + 1], out[i]) << "the gain goes down smoothly, at " << i;
+    EXPECT_LT(out[kPeak - 1], 10000 * (needed + 0.01)) << "and is down in time";
+    EXPECT_LE(Peak(TSamples(out.begin() + kPeak, out.begin() + kPeak + 10)), kThreshold);
+
+    for (std::size_t i = kPeak + 10; i + 1 < kLength; ++i)
+        ASSERT_GE(out[i + 1], out[i]) << "the gain only rises after the peak, at " << i;
+    // 10 ms after the peak it has come back less than half way; a second later all the way.
+    EXPECT_LT(out[kPeak + 441], 10000 * (needed + (1 - needed) / 2));
+    EXPECT_EQ(out[kPeak + 44100], 10000);
+    EXPECT_EQ(Peak(TSamples(out.begin() + kPeak + 44100, out.end())), 10000);
+}
+
+TEST(Limiter, ACopyStartingLoudIsHeldBackSoThatTheGainGlidesInsteadOfJumping) {
+    Copies copies;
+    copies.push_back(Playing(TSamples(10000, 20000)));
+    TMixer mixer;
+    const TSamples before = Mix(mixer, copies, 500);
+    ASSERT_EQ(before, TSamples(500, 20000));
+
+    // Together 50000: the gain must come down to 0.62 before the second copy is heard.
+    copies.push_back(Playing(TSamples(3000, 30000)));
+    const TSamples out = Mix(mixer, copies, 1000);
+    std::vector<int> sum(out.size(), 20000);
+    for (std::size_t i = kAhead; i < sum.size(); ++i)
+        sum[i] += 30000;
+    EXPECT_LT(out[kAhead - 1], 20000 * 0.63) << "heard a look-ahead later, the gain already down";
+    EXPECT_LE(Peak(out), kThreshold);
+    EXPECT_LE(SteepestGainChange(out, sum), 1.0 / kAhead);
+
+    // One that fits under the threshold starts at once, even while the gain is down.
+    copies.push_back(Playing(TSamples(100, -10000)));
+    const TSamples more = Mix(mixer, copies, 10);
+    EXPECT_EQ(copies[2]->Lead, 0u);
+    EXPECT_LT(more[0], out.back() - 10000 * 0.6);
 }
 
 } // namespace

@@ -12,18 +12,17 @@
 #include "GameFixture.h"
 #include "assets/EmbeddedAssets.h"
 #include "platform/AudioConvert.h"
+#include "platform/PeakLimiter.h"
 #include "platform/sdl/SdlAudioDevice.h"
 
 namespace {
 
-TSamples Clamped(const std::vector<const TSamples*>& plays, std::size_t length) {
-    TSamples sum(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        int total = 0;
-        for (const TSamples* play : plays) total += i < play->size() ? (*play)[i] : 0;
-        sum[i] = std::int16_t(std::clamp(total, -32768, 32767));
-    }
-    return sum;
+constexpr int kThreshold = TPeakLimiter::kThreshold;
+
+int Peak(const TSamples& samples) {
+    int peak = 0;
+    for (std::int16_t sample : samples) peak = std::max(peak, std::abs(int(sample)));
+    return peak;
 }
 
 class SoundTest : public GameFixture {
@@ -109,33 +108,66 @@ TEST_F(SoundTest, MixOfOneCueIsItsRecordingInTheOutputFormat) {
     EXPECT_NEAR(std::max(-int(*low), int(*high)), 57 * 256, 4 * 256);
 }
 
+TEST_F(SoundTest, ALoneCueBelowTheThresholdIsItsRecordingSampleForSample) {
+    // Each alone, with time between them for the gain to recover from the one before. The
+    // asteroid hit and the high-score tune reach full scale or nearly, so those are brought
+    // down a little.
+    const std::pair<const char*, bool> cues[] = {{"GunShot", true}, {"AsteroidBoom", false},
+                                                 {"ShipBoom", true}, {"HighScore", false},
+                                                 {"LevelDone", true}};
+    for (const auto& [name, untouched] : cues) {
+        const TSamples expected = Expected(name);
+        EXPECT_EQ(Peak(expected) <= kThreshold, untouched) << name << " peaks at " << Peak(expected);
+        form->PlayCue(name, false);
+        const TSamples mixed = Pull(expected.size() + TPeakLimiter::kLookAhead);
+        EXPECT_EQ(BusyCopies(name), 0) << name;
+        if (untouched) {
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), mixed.begin())) << name;
+        } else {
+            EXPECT_LE(Peak(mixed), kThreshold) << name;
+            EXPECT_GT(Peak(mixed), kThreshold * 95 / 100) << name;
+        }
+        Pull(44100);
+    }
+}
+
+TEST_F(SoundTest, LoudCuesTogetherStayBelowFullScale) {
+    const std::vector<std::vector<const char*>> overlaps = {
+        {"GunShot", "GunShot", "GunShot", "GunShot"},
+        {"AsteroidBoom", "ShipBoom"},
+        {"ShipBoom", "AsteroidBoom", "ShipBoom", "GunShot", "HighScore"}};
+    for (const auto& names : overlaps) {
+        std::size_t longest = 0;
+        for (const char* name : names) {
+            form->PlayCue(name, false);
+            longest = std::max(longest, Expected(name).size());
+        }
+        const TSamples mixed = Pull(longest + TPeakLimiter::kLookAhead);
+        for (const char* name : names) EXPECT_EQ(BusyCopies(name), 0) << name << " still sounds";
+        EXPECT_EQ(std::count_if(mixed.begin(), mixed.end(),
+                                [](std::int16_t s) { return s == 32767 || s == -32768; }),
+                  0);
+        EXPECT_LE(Peak(mixed), kThreshold);
+        EXPECT_GT(Peak(mixed), kThreshold * 95 / 100) << "loud, just below full scale";
+        Pull(44100);
+    }
+    // A second later the gain is back to one: a lone shot as recorded.
+    form->PlayCue("GunShot", false);
+    const TSamples one = Expected("GunShot");
+    EXPECT_EQ(Pull(one.size()), one);
+}
+
 TEST_F(SoundTest, FourShotsInOneFrameOverlapAndAFifthLaterReusesTheFirstCopy) {
     for (int i = 0; i < 4; ++i) form->PlayCue("GunShot", false);
     ASSERT_EQ(Entry("GunShot").PlayCopyCount(), 4);
     EXPECT_EQ(BusyCopies("GunShot"), 4);
-
-    const TSamples one = Expected("GunShot");
-    const TSamples mixed = Pull(one.size());
-    EXPECT_EQ(mixed, Clamped({&one, &one, &one, &one}, one.size()));
-    EXPECT_GT(std::count(mixed.begin(), mixed.end(), std::int16_t(32767)), 0)
-        << "four shots at once are loud enough to reach the limit";
+    Pull(Expected("GunShot").size() + TPeakLimiter::kLookAhead);
     EXPECT_EQ(BusyCopies("GunShot"), 0);
 
     form->PlayCue("GunShot", false);
     EXPECT_EQ(Entry("GunShot").PlayCopyCount(), 4);
     EXPECT_TRUE(Entry("GunShot").PlayCopyBusy(0));
     EXPECT_EQ(BusyCopies("GunShot"), 1);
-}
-
-TEST_F(SoundTest, HitAndExplosionInOneFrameSoundTogether) {
-    form->PlayCue("AsteroidBoom", false);
-    form->PlayCue("ShipBoom", false);
-    EXPECT_EQ(BusyCopies("AsteroidBoom"), 1);
-    EXPECT_EQ(BusyCopies("ShipBoom"), 1);
-    const TSamples hit = Expected("AsteroidBoom");
-    const TSamples blast = Expected("ShipBoom");
-    const std::size_t length = std::max(hit.size(), blast.size());
-    EXPECT_EQ(Pull(length), Clamped({&hit, &blast}, length));
 }
 
 TEST_F(SoundTest, WaitingOnTheHeadlessOutputReturnsAtOnce) {
