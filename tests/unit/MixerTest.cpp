@@ -248,21 +248,31 @@ TEST(Limiter, ALoudToneComesOutAsAPureToneBelowFullScale) {
 }
 
 TEST(Limiter, GainGlidesDownBeforeAPeakAndRecoversSlowlyAfterIt) {
-    // A steady 10000 with one loud moment at 3000: the sum reaches 40000, which needs the
-    // gain at 31000 / 40000.
-    constexpr std::size_t kLength = 3 * 44100, kPeak = 3000;
+    // A steady 10000 with one loud moment just after a period begins, mixed a frame period
+    // at a time: the glide down has to start in the period before. The sum reaches 40000,
+    // which needs the gain at 31000 / 40000.
+    constexpr std::size_t kPeriod = 735, kPeak = 3 * kPeriod + 20, kLength = 180 * kPeriod;
     TSamples blip(kPeak + 10, 0);
     std::fill(blip.begin() + kPeak, blip.end(), std::int16_t(30000));
     Copies copies;
     copies.push_back(Sounding(TSamples(kLength, 10000)));
     copies.push_back(Sounding(blip));
-    const TSamples out = Mix(copies, kLength);
+    TMixer mixer;
+    TSamples out;
+    while (out.size() < kLength) {
+        const TSamples part = Mix(mixer, copies, kPeriod);
+        out.insert(out.end(), part.begin(), part.end());
+    }
     const double needed = double(kThreshold) / 40000;
 
     for (std::size_t i = 0; i < kPeak - kAhead; ++i)
         ASSERT_EQ(out[i], 10000) << "touched before the look-ahead sees the peak, at " << i;
-    for (std::size_t i = kPeak - kAhead; i + 1 < kPeak; ++i)
-        ASSERT_LE(out[i + 1], out[i]) << "the gain goes down smoothly, at " << i;
+    // Down in even steps across the look-ahead: the gain's whole way down shared out.
+    const int step = int(10000 * (1 - needed) / kAhead) + 2;
+    for (std::size_t i = kPeak - kAhead; i + 1 < kPeak; ++i) {
+        ASSERT_LE(out[i + 1], out[i]) << "the gain goes down, at " << i;
+        ASSERT_LE(out[i] - out[i + 1], step) << "the gain glides, at " << i;
+    }
     EXPECT_LT(out[kPeak - 1], 10000 * (needed + 0.01)) << "and is down in time";
     EXPECT_LE(Peak(TSamples(out.begin() + kPeak, out.begin() + kPeak + 10)), kThreshold);
 
@@ -272,6 +282,19 @@ TEST(Limiter, GainGlidesDownBeforeAPeakAndRecoversSlowlyAfterIt) {
     EXPECT_LT(out[kPeak + 441], 10000 * (needed + (1 - needed) / 2));
     EXPECT_EQ(out[kPeak + 44100], 10000);
     EXPECT_EQ(Peak(TSamples(out.begin() + kPeak + 44100, out.end())), 10000);
+}
+
+TEST(Limiter, ASoundNotForeseenIsStillKeptBelowFullScale) {
+    // Made to sound between two mixes without being started as a cue starts it: the gain has
+    // to drop at once.
+    Copies copies;
+    copies.push_back(Sounding(TSamples(5000, 20000)));
+    TMixer mixer;
+    ASSERT_EQ(Mix(mixer, copies, 500), TSamples(500, 20000));
+    copies.push_back(Sounding(TSamples(1000, 30000)));
+    const TSamples out = Mix(mixer, copies, 500);
+    EXPECT_LE(Peak(out), kThreshold);
+    EXPECT_GT(Peak(out), kThreshold * 99 / 100);
 }
 
 TEST(Limiter, ACopyStartingLoudIsHeldBackSoThatTheGainGlidesInsteadOfJumping) {
