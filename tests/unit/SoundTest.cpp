@@ -4,7 +4,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -278,13 +280,17 @@ public:
     }
     ~DummyAudioDriver() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_setenv("SDL_AUDIODRIVER", before_.c_str(), 1);
+        // Left empty rather than unset, it would outweigh the driver later tests ask for.
+        if (before_)
+            SDL_setenv("SDL_AUDIODRIVER", before_->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
     }
     DummyAudioDriver(const DummyAudioDriver&) = delete;
     DummyAudioDriver& operator=(const DummyAudioDriver&) = delete;
 
 private:
-    std::string before_;
+    std::optional<std::string> before_;
 };
 
 TEST(RunningSoundDevice, WaitingReturnsOnceThePlayHasEnded) {
