@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Runs the real game under Xvfb (800x600x16) for a fixed time in the main menu and then in a
-# battle with keys held, and reports the CPU time the game's process used (user + system, all
+# Runs the real game under Xvfb (800x600x16, or the geometry given) for a fixed time in the main
+# menu and then in a battle with keys held, and reports the CPU time the game's process used (user + system, all
 # its threads, from /proc/PID/stat) as a share of one core. The loop must pace itself to the
 # display's refresh rather than spin: each share should stay under 10%.
 #
-#   scripts/cpu-usage.sh [SECONDS]     # seconds per phase, default 10
+#   scripts/cpu-usage.sh [SECONDS] [GEOMETRY]   # seconds per phase, default 10; e.g. 1920x1080x24
+#
+# On a screen larger than 800x600 the game's picture is enlarged to the screen's height, so the
+# pointer goes where the enlarged buttons are.
 #
 # SPACEBATTLE may name the game binary; otherwise build/ is built and its game used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
+geometry=${2:-800x600x16}
 limit_percent=10
 
 if [ -z "${SPACEBATTLE:-}" ]; then
@@ -51,21 +55,40 @@ measure() {
     case "$line" in *OVER) failed=1 ;; esac
 }
 
-e2e_start_xvfb 800x600x16
+IFS=x read -r width height _ <<<"$geometry"
+# Where surface pixel X Y shows: the picture as large as fits with its shape kept, centred.
+if [ $((width * 600)) -gt $((height * 800)) ]; then
+    field_width=$((height * 800 / 600)) field_height=$height
+else
+    field_width=$width field_height=$((width * 600 / 800))
+fi
+at() {
+    echo $(((width - field_width) / 2 + $1 * field_width / 800)) \
+        $(((height - field_height) / 2 + $2 * field_height / 600))
+}
+
+e2e_start_xvfb "$geometry"
 e2e_start_game
-e2e_wait_rgb 50 50 0 28 255 menu # the menu's blue
-e2e_move 400 450
+read -r x y <<<"$(at 50 50)"
+e2e_wait_rgb "$x" "$y" 0 28 255 menu # the menu's blue
+read -r px py <<<"$(at 400 450)"
+e2e_move "$px" "$py"
 measure menu
 
-e2e_click 130 310 # "Start"
-e2e_wait_rgb 50 50 0 0 0 battle
+read -r px py <<<"$(at 130 310)"
+e2e_click "$px" "$py" # "Start"
+e2e_wait_rgb "$x" "$y" 0 0 0 battle
 # Player 1 speeds up, turns and fires; player 2 fires; player 3 turns; player 4 slows down.
 held=(w d Shift_L h Left KP_5)
 for key in "${held[@]}"; do e2e_key_down "$key"; done
 measure battle
 for key in "${held[@]}"; do e2e_key_up "$key"; done
 
-# Escape leaves the battle and, still held, closes the game from the menu.
+# Escape leaves the battle; a fresh press closes the game from the menu.
+e2e_key_down Escape
+e2e_wait_rgb "$x" "$y" 0 28 255 back
+e2e_key_up Escape
+sleep 0.2
 e2e_key_down Escape
 e2e_expect_exit 0
 e2e_key_up Escape

@@ -2,7 +2,8 @@
 # The game on large 24-bit screens with a window manager (openbox), as on today's desktops: the
 # menu enlarged to the screen's height with its shape kept, centred, with dim marks at the
 # field's edges; a click on the enlarged "Start" starts the battle; --window opens a window
-# that Alt+Enter turns full screen and back while the battle goes on.
+# that Alt+Enter turns full screen and back while the battle goes on; --fullscreen=desktop
+# shows the same enlarged picture.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -151,5 +152,16 @@ for geometry in 1920x1080x24 2560x1440x24; do
         e2e_fail "the battle stood still after the second Alt+Enter"
     for key in "${held[@]}"; do e2e_key_up "$key"; done
     leave_and_exit $((gx + 50 * whole)) $((gy + 50 * whole))
+
+    # --- Full screen at the desktop's own resolution: the same enlarged picture.
+    e2e_start_game --fullscreen=desktop
+    read -r gw gh gx gy <<<"$(window_geometry)"
+    [ "$gw x $gh" = "$width x $height" ] || e2e_fail "desktop full screen is ${gw}x$gh"
+    e2e_move $((width - 2)) $((height - 2))
+    e2e_wait_rgb "$left" 0 "${BLUE[@]}" "desktop-$name" >/dev/null
+    e2e_expect_rgb "$E2E_SHOTS/desktop-$name.png" $((left - 1)) 5 "${EDGE[@]}" "edge mark" 6
+    e2e_expect_rgb "$E2E_SHOTS/desktop-$name.png" $((left + field - 1)) $((height - 1)) \
+        "${BLUE[@]}" "field's last pixel"
+    leave_and_exit "$mx" "$my"
 done
 e2e_log "passed; screenshots in $E2E_SHOTS"
