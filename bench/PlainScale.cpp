@@ -8,8 +8,10 @@ PlainNearestScale::PlainNearestScale(int frameWidth, int frameHeight, int width,
         const std::uint32_t r = raw >> 11, g = (raw >> 5) & 63, b = raw & 31;
         colours_[raw] = (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
     }
-    for (int x = 0; x < width; ++x) columns_[std::size_t(x)] = x * frameWidth / width;
-    for (int y = 0; y < height; ++y) rows_[std::size_t(y)] = y * frameHeight / height;
+    for (int x = 0; x < width; ++x)
+        columns_[std::size_t(x)] = x * frameWidth / width;
+    for (int y = 0; y < height; ++y)
+        rows_[std::size_t(y)] = y * frameHeight / height;
 }
 
 void PlainNearestScale::Scale(const SDL_Surface& frame, SDL_Surface& output, int x, int y) const {

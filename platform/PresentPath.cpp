@@ -34,9 +34,8 @@ PresentChoice ChoosePresentPath(std::string_view override, std::string_view rend
     if (name.empty() || name == "software")
         choice = {PresentPath::Software, "no accelerated renderer"};
     else if (IsSoftwareRasteriser(glRenderer))
-        choice = {PresentPath::Software,
-                  "the accelerated renderer is a software rasteriser (" + std::string(glRenderer) +
-                      ")"};
+        choice = {PresentPath::Software, "the accelerated renderer is a software rasteriser (" +
+                                             std::string(glRenderer) + ")"};
     else
         choice = {PresentPath::Hardware, "accelerated renderer " + std::string(rendererName)};
     choice.OverrideIgnored = !asked.empty();

@@ -26,8 +26,7 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight)
     const std::uint32_t oddBytes =
         (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight + 0x00400040u) >> 7) & 0x00FF00FFu;
     const std::uint32_t evenBytes =
-        ((((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight + 0x00400040u)
-         << 1) &
+        ((((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight + 0x00400040u) << 1) &
         0xFF00FF00u;
     return oddBytes | evenBytes;
 }
@@ -55,7 +54,8 @@ void MixRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weigh
         const Bytes16 mixed = MixFour(x, y, keep, w);
         std::memcpy(to + i, &mixed, 16);
     }
-    for (; i < count; ++i) to[i] = Mix(a[i], b[i], weight);
+    for (; i < count; ++i)
+        to[i] = Mix(a[i], b[i], weight);
 }
 
 using Lanes = std::uint32_t __attribute__((vector_size(32)));
@@ -95,12 +95,14 @@ void MixSeams(const std::uint32_t* pixels, const std::uint8_t* weights, std::uin
         const Bytes16 mixed = MixFour(here, next, Words16{} + std::uint16_t(kOne) - weight, weight);
         std::memcpy(seams + x, &mixed, 16);
     }
-    for (; x < count; ++x) seams[x] = Mix(pixels[x], pixels[std::min(x + 1, count - 1)], weights[4 * x]);
+    for (; x < count; ++x)
+        seams[x] = Mix(pixels[x], pixels[std::min(x + 1, count - 1)], weights[4 * x]);
 }
 
 void PickColumns(const std::uint32_t* pieces, const std::uint32_t* picks, std::uint32_t* to,
                  int count) {
-    for (int o = 0; o < count; ++o) to[o] = pieces[picks[o]];
+    for (int o = 0; o < count; ++o)
+        to[o] = pieces[picks[o]];
 }
 
 #if defined(__x86_64__)
@@ -117,8 +119,8 @@ __attribute__((target("avx2"))) inline __m256i MixEight(__m256i a, __m256i b, __
 }
 
 __attribute__((target("avx2"))) void MixRowsAvx2(const std::uint32_t* a, const std::uint32_t* b,
-                                                  std::uint32_t weight, std::uint32_t* to,
-                                                  int count) {
+                                                 std::uint32_t weight, std::uint32_t* to,
+                                                 int count) {
     const __m256i pairs = _mm256_set1_epi16(short(weight << 8 | (kOne - weight)));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -126,12 +128,13 @@ __attribute__((target("avx2"))) void MixRowsAvx2(const std::uint32_t* a, const s
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), MixEight(x, y, pairs, pairs));
     }
-    for (; i < count; ++i) to[i] = Mix(a[i], b[i], weight);
+    for (; i < count; ++i)
+        to[i] = Mix(a[i], b[i], weight);
 }
 
 __attribute__((target("avx2"))) void MixSeamsAvx2(const std::uint32_t* pixels,
-                                                   const std::uint8_t* weights,
-                                                   std::uint32_t* seams, int count) {
+                                                  const std::uint8_t* weights, std::uint32_t* seams,
+                                                  int count) {
     int x = 0;
     for (; x + 8 < count; x += 8) {
         const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + x));
@@ -148,8 +151,8 @@ __attribute__((target("avx2"))) void MixSeamsAvx2(const std::uint32_t* pixels,
 }
 
 __attribute__((target("avx2"))) void PickColumnsAvx2(const std::uint32_t* pieces,
-                                                      const std::uint32_t* picks, std::uint32_t* to,
-                                                      int count) {
+                                                     const std::uint32_t* picks, std::uint32_t* to,
+                                                     int count) {
     int o = 0;
     for (; o + 8 <= count; o += 8) {
         const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picks + o));
@@ -231,21 +234,24 @@ bool SharpScaler::Prepare(int frameWidth, int frameHeight, int width, int height
         }
         picks_[o] = std::uint32_t(frameWidth + tap.First);
         for (int lane = 0; lane < 4; ++lane)
-            seamWeights_[4 * std::size_t(tap.First) + std::size_t(lane)] =
-                std::uint8_t(tap.Weight);
+            seamWeights_[4 * std::size_t(tap.First) + std::size_t(lane)] = std::uint8_t(tap.Weight);
     }
-    for (auto& row : scaled_) row.resize(std::size_t(width));
+    for (auto& row : scaled_)
+        row.resize(std::size_t(width));
     scaledRow_[0] = scaledRow_[1] = -1;
     mixed_.resize(std::size_t(width));
     mixRows_ = &MixRows;
     mixSeams_ = &MixSeams;
     pickColumns_ = &PickColumns;
 #if defined(__x86_64__)
+    // Building with SPACEBATTLE_NO_AVX2 keeps the portable loops, to test them on any machine.
+#if !defined(SPACEBATTLE_NO_AVX2)
     if (__builtin_cpu_supports("avx2")) {
         mixRows_ = &MixRowsAvx2;
         mixSeams_ = &MixSeamsAvx2;
         pickColumns_ = &PickColumnsAvx2;
     }
+#endif
 #endif
     format_ = format.format;
     return true;
@@ -286,8 +292,8 @@ void SharpScaler::Scale(const SDL_Surface& frame, SDL_Surface& output, int x, in
     if (!Prepared() || frame.w != frameWidth_ || frame.h != frameHeight_ ||
         output.format->format != format_)
         return;
-    auto* base = static_cast<std::uint8_t*>(output.pixels) +
-                 std::size_t(x) * output.format->BytesPerPixel;
+    auto* base =
+        static_cast<std::uint8_t*>(output.pixels) + std::size_t(x) * output.format->BytesPerPixel;
     const int width = int(columns_.size());
     if (packs565_ && width == frameWidth_ && int(rows_.size()) == frameHeight_) {
         // The same size and format: a plain copy.

@@ -60,10 +60,10 @@ class SharpScaler {
     std::vector<ScaleTap> columns_;
     std::vector<ScaleTap> rows_;
     ChannelPlaces places_;
-    std::vector<std::uint32_t> pieces_; // a frame row in output pixels, then its seams
+    std::vector<std::uint32_t> pieces_;     // a frame row in output pixels, then its seams
     std::vector<std::uint8_t> seamWeights_; // per frame column, once per channel
-    std::vector<std::uint32_t> picks_; // per output column: which of pieces_ it shows
-    std::vector<std::uint32_t> scaled_[2]; // frame rows scaled across, by row parity
+    std::vector<std::uint32_t> picks_;      // per output column: which of pieces_ it shows
+    std::vector<std::uint32_t> scaled_[2];  // frame rows scaled across, by row parity
     int scaledRow_[2] = {-1, -1};
     const std::uint32_t* scaledAt_[2] = {nullptr, nullptr}; // in scaled_ or in the output
     std::vector<std::uint32_t> mixed_; // a mixed row, before it is packed to 16 bits

@@ -131,9 +131,8 @@ bool FramePresenter::PlaceOnRenderer() {
     if (placed_.Width == frameWidth_ && placed_.Height == frameHeight_) return true;
     // Enlarged by the whole number at or above the final size, so that the linear step only
     // ever shrinks a little: each seam it mixes is one pixel wide.
-    const int factor =
-        std::max((placed_.Width + frameWidth_ - 1) / frameWidth_,
-                 (placed_.Height + frameHeight_ - 1) / frameHeight_);
+    const int factor = std::max((placed_.Width + frameWidth_ - 1) / frameWidth_,
+                                (placed_.Height + frameHeight_ - 1) / frameHeight_);
     enlarged_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
                                       SDL_TEXTUREACCESS_TARGET, frameWidth_ * factor,
                                       frameHeight_ * factor));

@@ -50,9 +50,8 @@ SDL_Point SdlDisplay::WindowSize() const {
     SDL_Rect usable{0, 0, surfaceSize_.x, surfaceSize_.y};
     if (SDL_GetDisplayUsableBounds(kDisplayIndex, &usable) != 0)
         SDL_GetDisplayBounds(kDisplayIndex, &usable);
-    const int factor =
-        std::max(1, std::min(usable.w / std::max(surfaceSize_.x, 1),
-                             usable.h / std::max(surfaceSize_.y, 1)));
+    const int factor = std::max(1, std::min(usable.w / std::max(surfaceSize_.x, 1),
+                                            usable.h / std::max(surfaceSize_.y, 1)));
     return {surfaceSize_.x * factor, surfaceSize_.y * factor};
 }
 
@@ -179,4 +178,6 @@ bool SdlDisplay::Restore() {
     return true;
 }
 
-void SdlDisplay::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void SdlDisplay::SetCursorVisible(bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}

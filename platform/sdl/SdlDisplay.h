@@ -13,7 +13,7 @@
 #include "platform/sdl/FramePresenter.h"
 
 class SdlDisplay : public DisplayDevice {
-public:
+  public:
     explicit SdlDisplay(ScreenOptions options = {}) : options_(options) {}
 
     std::vector<DisplayMode> ListModes() override;
@@ -35,7 +35,7 @@ public:
     SDL_Window* Window() const { return window_.get(); }
     PresentPath Path() const { return choice_ ? choice_->Path : PresentPath::Software; }
 
-private:
+  private:
     bool OpenWindow(const DisplayMode& mode);
     bool Fail(const std::string& what);
     bool CreatePresenter();

@@ -24,7 +24,7 @@ TEST(PresentPathTest, HardwareOnlyWhereTheAcceleratedRendererIsRealUnlessOverrid
         {"", "opengl", "softpipe", PresentPath::Software, false},
         {"", "opengles2", "Software Rasterizer", PresentPath::Software, false},
         {"", "opengl", "Mesa X11 swrast", PresentPath::Software, false},
-        {"", "", "", PresentPath::Software, false},         // no accelerated renderer at all
+        {"", "", "", PresentPath::Software, false}, // no accelerated renderer at all
         {"", "software", "", PresentPath::Software, false},
         {"hardware", "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", PresentPath::Hardware, false},
         {"HARDWARE", "", "", PresentPath::Hardware, false},

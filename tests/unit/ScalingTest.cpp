@@ -51,8 +51,8 @@ TEST(FramePlacementTest, PointerMapsToThePixelShownUnderIt) {
         {1680, 240, 1440, 800, 800},
         {239, 240, 1440, 800, -1},
         {0, 240, 1440, 800, -134},
-        {241, 240, 1440, 800, 0},  // centre 1.5 / 1.8 = 0.83
-        {242, 240, 1440, 800, 1},  // centre 2.5 / 1.8 = 1.39
+        {241, 240, 1440, 800, 0},   // centre 1.5 / 1.8 = 0.83
+        {242, 240, 1440, 800, 1},   // centre 2.5 / 1.8 = 1.39
         {420, 240, 1440, 800, 100}, // "Exit"'s left edge at 100 shows from 420
         {419, 240, 1440, 800, 99},
         // 2.4x from y = 0 (2560x1440).
@@ -114,13 +114,15 @@ TEST(SharpScaleTapsTest, EveryFramePixelCoversTheSameWidth) {
         EXPECT_EQ(taps.back().Weight, 0u);
         EXPECT_LE(mixed, from - 1); // at most one mixed pixel per boundary
         const double share = double(to) / from;
-        for (int p = 0; p < from; ++p) EXPECT_NEAR(width[std::size_t(p)], share, 1.0 / 128) << p;
+        for (int p = 0; p < from; ++p)
+            EXPECT_NEAR(width[std::size_t(p)], share, 1.0 / 128) << p;
     }
 }
 
 TEST(SharpScaleTapsTest, WholeNumberEnlargementMixesNothing) {
     const std::vector<ScaleTap> taps = SharpScaleTaps(4, 12);
-    for (int o = 0; o < 12; ++o) EXPECT_EQ(taps[std::size_t(o)], (ScaleTap{o / 3, o / 3, 0})) << o;
+    for (int o = 0; o < 12; ++o)
+        EXPECT_EQ(taps[std::size_t(o)], (ScaleTap{o / 3, o / 3, 0})) << o;
 }
 
 TEST(SharpScaleTapsTest, ShrinkingStaysInsideTheFrame) {
@@ -145,10 +147,10 @@ Uint32 Pixel32(const SDL_Surface& surface, int x, int y) {
 }
 
 class SharpScalerTest : public ::testing::Test {
-protected:
+  protected:
     SurfacePtr Output(int width, int height, Uint32 format, Uint32 fill) {
-        SurfacePtr output(SDL_CreateRGBSurfaceWithFormat(0, width, height,
-                                                         SDL_BITSPERPIXEL(format), format));
+        SurfacePtr output(
+            SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(format), format));
         SDL_FillRect(output.get(), nullptr, fill);
         return output;
     }
@@ -161,8 +163,8 @@ TEST_F(SharpScalerTest, OneToOneCopiesAndWidensColours) {
     SharpScaler scaler;
     ASSERT_TRUE(scaler.Prepare(4, 1, 4, 1, *same->format));
     scaler.Scale(*frame, *same, 1, 1);
-    const auto* row = reinterpret_cast<const Uint16*>(static_cast<Uint8*>(same->pixels) +
-                                                      same->pitch);
+    const auto* row =
+        reinterpret_cast<const Uint16*>(static_cast<Uint8*>(same->pixels) + same->pitch);
     EXPECT_EQ(row[0], 0x1234);
     EXPECT_EQ(row[1], 0xF800);
     EXPECT_EQ(row[4], 0xFFFF);
@@ -186,7 +188,8 @@ TEST_F(SharpScalerTest, TwiceIsBlocksOfFourWithNothingMixed) {
     // Wide enough for the SIMD loops and their tails.
     constexpr int kWidth = 21;
     std::vector<Uint16> pixels;
-    for (int i = 0; i < kWidth * 2; ++i) pixels.push_back(Uint16(i * 1543 + 7));
+    for (int i = 0; i < kWidth * 2; ++i)
+        pixels.push_back(Uint16(i * 1543 + 7));
     const SurfacePtr frame = Frame565(kWidth, 2, pixels);
     SurfacePtr output = Output(2 * kWidth, 4, SDL_PIXELFORMAT_RGB565, 0);
     SharpScaler scaler;
@@ -208,11 +211,11 @@ TEST_F(SharpScalerTest, OneAndAHalfMixesOnlyTheSeams) {
     ASSERT_TRUE(scaler.Prepare(2, 2, 3, 3, *output->format));
     scaler.Scale(*frame, *output, 1, 1);
     EXPECT_EQ(Pixel32(*output, 0, 0), 0x123456u); // outside: untouched
-    EXPECT_EQ(Pixel32(*output, 1, 1), 0x000000u);  // pure black corner
-    EXPECT_EQ(Pixel32(*output, 3, 1), 0xFFFFFFu);  // pure white
-    EXPECT_EQ(Pixel32(*output, 2, 1), 0x808080u);  // half and half across
-    EXPECT_EQ(Pixel32(*output, 1, 2), 0x808080u);  // half and half down
-    EXPECT_EQ(Pixel32(*output, 2, 2), 0xC0C0C0u);  // a quarter black
+    EXPECT_EQ(Pixel32(*output, 1, 1), 0x000000u); // pure black corner
+    EXPECT_EQ(Pixel32(*output, 3, 1), 0xFFFFFFu); // pure white
+    EXPECT_EQ(Pixel32(*output, 2, 1), 0x808080u); // half and half across
+    EXPECT_EQ(Pixel32(*output, 1, 2), 0x808080u); // half and half down
+    EXPECT_EQ(Pixel32(*output, 2, 2), 0xC0C0C0u); // a quarter black
     EXPECT_EQ(Pixel32(*output, 3, 3), 0xFFFFFFu);
     EXPECT_EQ(Pixel32(*output, 4, 4), 0x123456u);
 }
@@ -221,7 +224,8 @@ TEST_F(SharpScalerTest, FullSizeFrameMatchesTheTapsEverywhere) {
     // 800x600 to 1440x1080: every output pixel is the taps' mix of its frame pixels, so the
     // SIMD paths and the plain one agree, up to the field's last row and column.
     std::vector<Uint16> pixels(800 * 600);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = Uint16(i * 2654435761u >> 13);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = Uint16(i * 2654435761u >> 13);
     const SurfacePtr frame = Frame565(800, 600, pixels);
     SurfacePtr output = Output(1920, 1080, SDL_PIXELFORMAT_XRGB8888, 0);
     SharpScaler scaler;
@@ -231,7 +235,7 @@ TEST_F(SharpScalerTest, FullSizeFrameMatchesTheTapsEverywhere) {
     const std::vector<ScaleTap> rows = SharpScaleTaps(600, 1080);
     auto channel = [&](int x, int y, int shift) {
         const Uint16 p = pixels[std::size_t(y * 800 + x)];
-        const int value = shift == 16 ? (p >> 11) * 255 / 31
+        const int value = shift == 16  ? (p >> 11) * 255 / 31
                           : shift == 8 ? ((p >> 5) & 63) * 255 / 63
                                        : (p & 31) * 255 / 31;
         return double(value);
