@@ -41,7 +41,7 @@ grep -qF "<release version=\"$SPACEBATTLE_VERSION\"" "share/metainfo/$id.metainf
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
     "share/metainfo/$id.metainfo.xml" || fail "the metainfo launches another desktop entry"
 
-# Each icon: its size, and a picture rather than an empty or flat square.
+# Each icon: its size, a picture rather than an empty or flat square, and sharp.
 for size in "${sizes[@]}"; do
     icon="share/icons/hicolor/${size}x${size}/apps/$id.png"
     read -r w h spread <<<"$(convert "$icon" -format '%w %h %[fx:standard_deviation]' info:)"
@@ -49,6 +49,12 @@ for size in "${sizes[@]}"; do
     [ "$w x $h" = "$size x $size" ] || fail "$icon is $w x $h"
     awk -v s="$spread" -v a="$opaque" 'BEGIN { exit !(s > 0.08 && a > 0.5) }' ||
         fail "$icon looks blank (colour spread $spread, mean opacity $opaque)"
+    # Drawn at its own size, an icon has hard edges: some neighbours differ by far more than
+    # in an enlarged smaller picture (a 32 px icon stretched to 256 px reaches about 0.08).
+    step=$(convert "$icon" -background black -alpha remove \( +clone -roll +1+0 \) \
+        -compose difference -composite -colorspace gray -format '%[fx:maxima]' info:)
+    awk -v s="$step" 'BEGIN { exit !(s > 0.3) }' ||
+        fail "$icon looks blurred (largest step between neighbours $step)"
 done
 
 # The manual pages render, and groff finds nothing to warn about.
