@@ -9,6 +9,7 @@
 
 #include "platform/DisplayMode.h"
 #include "platform/FramePlacement.h"
+#include "platform/Gamepads.h"
 
 struct SDL_Surface;
 class AudioDevice;
@@ -72,4 +73,6 @@ struct Host {
     AudioDevice& Audio;
     Clock& Time;
     ErrorBox& Errors;
+    // The game controllers; none on a machine that cannot have them.
+    GamepadDevice* Pads = nullptr;
 };

@@ -27,3 +27,8 @@ using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
 // A new RGB565 surface, the drawing format of the whole game; throws when out of memory.
 SurfacePtr MakeRgb565Surface(int width, int height);
+
+struct GameControllerDeleter {
+    void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+};
+using GameControllerPtr = std::unique_ptr<SDL_GameController, GameControllerDeleter>;

@@ -8,6 +8,7 @@
 #include "platform/AudioDevice.h"
 #include "platform/Devices.h"
 #include "platform/SdlPtr.h"
+#include "platform/headless/HeadlessPads.h"
 
 // A screen that keeps what was presented.
 class HeadlessDisplay : public DisplayDevice {
@@ -99,5 +100,6 @@ struct HeadlessHost {
     HeadlessAudio Audio;
     ManualClock Time;
     RecordingErrorBox Errors;
-    Host Devices{Display, Keyboard, Audio, Time, Errors};
+    HeadlessPads Pads;
+    Host Devices{Display, Keyboard, Audio, Time, Errors, &Pads};
 };

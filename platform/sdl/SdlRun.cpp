@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlDevices.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEvents.h"
+#include "platform/sdl/SdlGamepads.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen) 
     SdlAudioDevice audio;
     SdlClock clock;
     SdlErrorBox errors;
-    Host host{display, keyboard, audio, clock, errors};
+    SdlGamepads pads;
+    Host host{display, keyboard, audio, clock, errors, &pads};
 
     TApplication application(errors);
     try {
@@ -68,15 +70,17 @@ int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen) 
     TDXForm& form = *application.MainForm();
 
     SDL_Event event;
+    const auto dispatch = [&](const SDL_Event& next) {
+        pads.HandleEvent(next);
+        DispatchSdlEvent(next, form, display, audio);
+    };
     while (!application.Terminated()) {
         const bool active = IsActive(display);
         audio.SetMuted(!active);
         const bool polling = form.WantsIdle() && active;
         // With the timer off or suspended there is nothing to do until something happens.
-        if (!polling && SDL_WaitEventTimeout(&event, 100))
-            DispatchSdlEvent(event, form, display, audio);
-        while (!application.Terminated() && SDL_PollEvent(&event))
-            DispatchSdlEvent(event, form, display, audio);
+        if (!polling && SDL_WaitEventTimeout(&event, 100)) dispatch(event);
+        while (!application.Terminated() && SDL_PollEvent(&event)) dispatch(event);
         if (application.Terminated()) break;
         // A tick presents on the next refresh; when none was due yet, yield the core.
         if (!application.Idle(IsActive(display)) && polling) SDL_Delay(1);
