@@ -44,6 +44,13 @@ void ReplayRunner::Run(const std::vector<ReplayCommand>& commands) {
             host_.Keyboard.Foreground = true;
             break;
         case Kind::Shot: Shot(command.name); break;
+        case Kind::PadConnect: host_.Pads.Connect(command.pad); break;
+        case Kind::PadDisconnect: host_.Pads.Disconnect(command.pad); break;
+        case Kind::PadDown: host_.Pads.SetButton(command.pad, command.padButton, true); break;
+        case Kind::PadUp: host_.Pads.SetButton(command.pad, command.padButton, false); break;
+        case Kind::PadAxis:
+            host_.Pads.SetAxis(command.pad, command.padAxis, std::int16_t(command.value));
+            break;
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <limits>
 #include <sstream>
 
+#include "replay/PadLines.h"
+
 namespace {
 
 std::vector<std::string> Words(const std::string& line) {
@@ -89,6 +91,8 @@ std::vector<ReplayCommand> ParseReplayScript(std::istream& script) {
             command.name = words[1];
             if (!PlainName(command.name))
                 throw ReplayScriptError(lineNumber, "a shot name is letters, digits, '-', '_' and '.'");
+        } else if (verb == "pad") {
+            command = ParsePadLine(words, lineNumber);
         } else {
             throw ReplayScriptError(lineNumber, "unknown command '" + verb + "'");
         }

@@ -8,9 +8,25 @@
 #include <vector>
 
 #include "platform/DXDraw.h"
+#include "platform/Gamepads.h"
 
 struct ReplayCommand {
-    enum class Kind { Run, KeyDown, KeyUp, Move, MouseDown, MouseUp, FocusOff, FocusOn, Shot };
+    enum class Kind {
+        Run,
+        KeyDown,
+        KeyUp,
+        Move,
+        MouseDown,
+        MouseUp,
+        FocusOff,
+        FocusOn,
+        Shot,
+        PadConnect,
+        PadDisconnect,
+        PadDown,
+        PadUp,
+        PadAxis,
+    };
     Kind kind = Kind::Run;
     std::int64_t count = 0; // run
     int key = 0;            // keydown, keyup
@@ -18,6 +34,10 @@ struct ReplayCommand {
     int y = 0;
     TMouseButton button = TMouseButton::mbLeft;
     std::string name; // shot
+    int pad = 0;      // pad lines, 1-based
+    PadButton padButton = PadButton::A;
+    PadAxis padAxis = PadAxis::LeftX;
+    int value = 0; // pad axis
     int line = 0;
 };
 
