@@ -10,7 +10,7 @@ TGameForm* GameForm = nullptr;
 TGameForm::TGameForm(Host& host)
     : TDXForm(host), DXDraw(host.Display), DXTimer(host.Time), DXImageList(DXDraw),
       DXSpriteEngine(DXDraw), DXInput(host.Keyboard), DXSound(host.Audio), DXWaveList(DXSound),
-      keyboard_(DXInput, ShipData) {
+      keyboard_(DXInput, ShipData), pads_(host.Pads) {
     GameForm = this;
     // The form's stored settings.
     DXDraw.Display = DisplaySettings{800, 600, 16, true, false, false};
@@ -25,6 +25,7 @@ TGameForm::TGameForm(Host& host)
     DXTimer.OnTimer = [this](std::int32_t lagCount) { DXTimerTimer(lagCount); };
     DXInput.ActiveOnly = true;
     commandSources_.push_back(&keyboard_);
+    commandSources_.push_back(&pads_);
     LoadStoredContents();
     FormCreate();
 }
@@ -57,6 +58,7 @@ void TGameForm::DXDrawFinalize() { DXTimer.SetEnabled(false); }
 void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
     if (!DXDraw.CanDraw()) return;
     SampleCommand(TSamplePoint::TickStart);
+    MovePointerWithPads();
     RunFrame(CurrentScreen);
     if (NextScreen != gsNone) {
         ChangeScreen(NextScreen);

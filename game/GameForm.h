@@ -12,6 +12,8 @@
 #include "game/CommandSource.h"
 #include "game/GameScreen.h"
 #include "game/KeyboardCommands.h"
+#include "game/PadCommands.h"
+#include "game/PadControls.h"
 #include "platform/DXDraw.h"
 #include "platform/DXForm.h"
 #include "platform/DXImageList.h"
@@ -113,11 +115,14 @@ private:
     void SampleCommand(TSamplePoint point);
     void LoadStoredContents();
     void DrawPointer();
+    void MovePointerWithPads();
     void RunFrame(TGameScreen screen);
     void RunEntry(TGameScreen screen);
     void RunLeave(TGameScreen screen);
 
     KeyboardCommands keyboard_;
+    PadCommands pads_;
+    TPadPointer padPointer_;
     std::vector<CommandSource*> commandSources_;
 };
 

@@ -12,6 +12,17 @@ void TGameForm::DXDrawMouseUp(TMouseButton /*button*/, int x, int y) {
     MouseIsDown = false;
 }
 
+void TGameForm::MovePointerWithPads() {
+    const bool inMenus = CurrentScreen == gsMainMenu || CurrentScreen == gsSettings;
+    const TPadPointerStep step =
+        padPointer_.Update(pads_.Seats(), MousePos, DXDraw.Width, DXDraw.Height, inMenus);
+    // Through the display's handlers, in surface pixels, as if the mouse had done it.
+    if (step.Moved && DXDraw.OnMouseMove) DXDraw.OnMouseMove(step.To.X, step.To.Y);
+    if (step.Up && DXDraw.OnMouseUp) DXDraw.OnMouseUp(TMouseButton::mbLeft, step.To.X, step.To.Y);
+    if (step.Down && DXDraw.OnMouseDown)
+        DXDraw.OnMouseDown(TMouseButton::mbLeft, step.To.X, step.To.Y);
+}
+
 void TGameForm::DrawPointer() {
     // Pixel (3, 1) of the picture is the arrow's tip.
     DXDraw.Surface().Canvas().Draw(MousePos.X - 3, MousePos.Y - 1, MouseImage.Bitmap());
