@@ -1,6 +1,6 @@
 # Turns every asset file into a byte array so the game reads nothing from disk.
 # Called in script mode: cmake -DOUT=file.cpp -DASSET_DIR=dir -P EmbedAssets.cmake
-file(GLOB FILES "${ASSET_DIR}/*.bmp" "${ASSET_DIR}/*.wav")
+file(GLOB FILES "${ASSET_DIR}/*.bmp" "${ASSET_DIR}/*.wav" "${ASSET_DIR}/*.ttf")
 list(SORT FILES)
 set(body "// Generated from assets/ by cmake/EmbedAssets.cmake. Do not edit.\n#include \"assets/EmbeddedAssets.h\"\n\n#include <array>\n\nnamespace assets {\nnamespace {\n")
 set(table "")

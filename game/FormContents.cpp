@@ -57,6 +57,8 @@ void TGameForm::LoadStoredContents() {
         item.MaxPlayingCount = 0;
     }
 
+    fallbackFont_ = Embedded("DejaVuSans.ttf");
+
     // The sound device starts as soon as the form is loaded.
     if (DXSound.AutoInitialize) DXSound.Initialize();
 }

@@ -49,6 +49,7 @@ void TGameForm::FormCreate() {
 }
 
 void TGameForm::DXDrawInitialize() {
+    DXDraw.Surface().Canvas().SetFallbackFont(fallbackFont_);
     DXTimer.SetEnabled(true);
     CurrentScreen = gsMainMenu;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,8 @@ private:
     PadCommands pads_;
     TPadPointer padPointer_;
     std::vector<CommandSource*> commandSources_;
+    // The font carried inside the program, for machines whose fonts give nothing usable.
+    std::span<const std::uint8_t> fallbackFont_;
 };
 
 // The one form, for the places in the program that need it without being handed it.

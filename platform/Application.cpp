@@ -14,9 +14,13 @@ void TApplication::ShowMainForm() {
 bool TApplication::Idle(bool applicationActive) {
     if (Terminated()) return false;
     try {
-        return mainForm_->Idle(applicationActive);
+        const bool ticked = mainForm_->Idle(applicationActive);
+        if (ticked) lastTickError_.clear();
+        return ticked;
     } catch (const std::exception& error) {
-        ShowException(error);
+        // A fault that comes back every tick is told once, not once a frame behind a modal box.
+        if (error.what() != lastTickError_) ShowException(error);
+        lastTickError_ = error.what();
         return true;
     }
 }

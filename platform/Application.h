@@ -29,4 +29,5 @@ private:
     ErrorBox& errors_;
     std::unique_ptr<TDXForm> mainForm_;
     bool failed_ = false;
+    std::string lastTickError_; // told already; cleared by a tick that runs through
 };

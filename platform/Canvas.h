@@ -45,6 +45,10 @@ public:
     // The bitmap with its top-left corner at (x, y), without its see-through colour, clipped.
     void Draw(int x, int y, const TBitmap& bitmap);
 
+    // The font used where a name resolves to nothing usable on this machine.
+    void SetFallbackFont(std::span<const std::uint8_t> bytes) { text_.SetFallbackFont(bytes); }
+    bool UsedFallbackFont() const { return text_.UsedFallback(); }
+
     // Ends a run of drawing; the next call starts another. Settings are kept.
     void Release() { bound_ = false; }
     bool Bound() const { return bound_; }

@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <climits>
+#include <iostream>
 #include <stdexcept>
 
 namespace {
@@ -53,10 +55,30 @@ TTF_Font& TextRenderer::Font(const std::string& fontName, int points) {
     auto key = std::make_pair(fontName, points);
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return *found->second;
-    const std::string file = ResolveFontFile(fontName);
-    FontPtr font(TTF_OpenFontDPI(file.c_str(), points, kDotsPerInch, kDotsPerInch));
-    if (!font) throw std::runtime_error("Cannot open font " + file + ": " + TTF_GetError());
+    FontPtr font;
+    std::string reason;
+    try {
+        const std::string file = ResolveFontFile(fontName);
+        font.reset(TTF_OpenFontDPI(file.c_str(), points, kDotsPerInch, kDotsPerInch));
+        if (!font) reason = "Cannot open font " + file + ": " + TTF_GetError();
+    } catch (const std::runtime_error& error) {
+        reason = error.what();
+    }
+    if (!font) font = OpenFallback(points, reason);
     return *fonts_.emplace(key, std::move(font)).first->second;
+}
+
+TextRenderer::FontPtr TextRenderer::OpenFallback(int points,
+                                                 const std::string& reason) {
+    if (fallback_.empty() || fallback_.size() > std::size_t(INT_MAX)) throw std::runtime_error(reason);
+    SDL_RWops* bytes = SDL_RWFromConstMem(fallback_.data(), int(fallback_.size()));
+    FontPtr font(TTF_OpenFontDPIRW(bytes, 1, points, kDotsPerInch, kDotsPerInch));
+    if (!font) throw std::runtime_error(reason + "; the built-in font failed too: " + TTF_GetError());
+    // Said once: the menus look a little different, but nothing is wrong with the game.
+    if (!usedFallback_)
+        std::cerr << "spacebattle: " << reason << "; using the built-in font" << std::endl;
+    usedFallback_ = true;
+    return font;
 }
 
 SDL_Point TextRenderer::Measure(const std::string& fontName, int points, const std::string& text) {

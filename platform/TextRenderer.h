@@ -4,8 +4,10 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 
@@ -26,6 +28,11 @@ public:
                         const std::string& text, const SDL_PixelFormat& format);
     // The font file that a name resolves to on this machine.
     static std::string ResolveFontFile(const std::string& fontName);
+    // A font file in memory for names that resolve to nothing usable; the bytes must outlive
+    // this renderer. Without one, such a name is an error.
+    void SetFallbackFont(std::span<const std::uint8_t> bytes) { fallback_ = bytes; }
+    // Whether a name was given the fallback font.
+    bool UsedFallback() const { return usedFallback_; }
 
 private:
     struct FontDeleter {
@@ -36,8 +43,11 @@ private:
     using SizeKey = std::tuple<std::string, int, std::string>;
 
     TTF_Font& Font(const std::string& fontName, int points);
+    FontPtr OpenFallback(int points, const std::string& reason);
 
     bool ttfStarted_ = false;
+    std::span<const std::uint8_t> fallback_;
+    bool usedFallback_ = false;
     std::map<std::pair<std::string, int>, FontPtr> fonts_;
     std::map<TextKey, SurfacePtr> rendered_;
     std::map<SizeKey, SDL_Point> measured_;
