@@ -105,9 +105,13 @@ public:
     void ShipGone(const TShipSprite& ship) override;
 
     TDXDraw& FormDisplay() override { return DXDraw; }
-    void SoundOutputChanged() override { DXSound.Reopen(); }
 
 protected:
+    void CloseSound() override { DXSound.Finalize(); }
+    bool ReopenSound() override {
+        DXSound.Reopen();
+        return DXSound.Initialized();
+    }
     TDXTimer& FormTimer() override { return DXTimer; }
     const TDXTimer& FormTimer() const override { return DXTimer; }
 

@@ -4,6 +4,7 @@
 #include "platform/DXDraw.h"
 #include "platform/DXTimer.h"
 #include "platform/Devices.h"
+#include "platform/ReopenBackoff.h"
 
 class TDXForm {
 public:
@@ -14,8 +15,9 @@ public:
 
     // The first showing: the display sets itself up. Throws when it cannot.
     void Show() { FormDisplay().Initialize(); }
-    // The message loop's idle processing: a frame tick when one is due.
-    bool Idle(bool applicationActive) { return FormTimer().Idle(applicationActive); }
+    // The message loop's idle processing: a sound output put off is tried, a frame tick runs
+    // when one is due.
+    bool Idle(bool applicationActive);
     // Whether the loop should keep polling rather than wait for the next event.
     bool WantsIdle() const;
 
@@ -25,15 +27,23 @@ public:
 
     virtual TDXDraw& FormDisplay() = 0;
     // The machine's sound outputs changed: ours went away, or one came while we had none.
-    virtual void SoundOutputChanged() {}
+    // The output is opened afresh, at once unless it keeps failing as soon as it opens.
+    void SoundOutputChanged();
 
 protected:
+    // Closes the sound output; and closes it and opens it again, true when it opened.
+    virtual void CloseSound() {}
+    virtual bool ReopenSound() { return false; }
     virtual TDXTimer& FormTimer() = 0;
     virtual const TDXTimer& FormTimer() const = 0;
 
 private:
+    void TrySound(std::uint32_t now);
+
     Host& host_;
     bool closed_ = false;
+    ReopenBackoff soundRetry_;
+    bool toldSoundRetry_ = false;
 };
 
 inline bool TDXForm::WantsIdle() const { return FormTimer().Enabled(); }

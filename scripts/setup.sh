@@ -7,6 +7,7 @@ packages=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
     libenet-dev
+    libx11-dev libxrandr-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xfonts-base xdotool x11-utils imagemagick sox openbox

@@ -30,5 +30,6 @@ std::uint32_t SdlClock::Milliseconds() { return SDL_GetTicks(); }
 
 void SdlErrorBox::Show(const std::string& message) {
     std::cerr << "spacebattle: " << message << std::endl;
+    if (ending_ && ending_()) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Space Battle", message.c_str(), nullptr);
 }

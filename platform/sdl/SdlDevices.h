@@ -1,6 +1,8 @@
 #pragma once
 // Keyboard, clock and error box over SDL.
 
+#include <functional>
+
 #include "platform/Devices.h"
 #include "platform/sdl/SdlDisplay.h"
 
@@ -24,5 +26,10 @@ public:
 // cannot show one.
 class SdlErrorBox : public ErrorBox {
 public:
+    // `ending` tells when the program is being ended from outside: then no box waits for a click.
+    explicit SdlErrorBox(std::function<bool()> ending) : ending_(std::move(ending)) {}
     void Show(const std::string& message) override;
+
+private:
+    std::function<bool()> ending_;
 };

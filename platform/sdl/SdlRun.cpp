@@ -2,14 +2,17 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "platform/Application.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDevices.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEvents.h"
+#include "platform/sdl/SdlFaultGuard.h"
 #include "platform/sdl/SdlGamepads.h"
 
 namespace {
@@ -43,19 +46,34 @@ bool IsActive(const SdlDisplay& display) {
     return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0;
 }
 
+// The exit status once the loop has ended: a signal that cut a failure short, or the window
+// lost, is never a success.
+int ExitStatus(const TApplication& application, const SdlFaultGuard& guard) {
+    if (const std::string lost = guard.DisplayLost(); !lost.empty()) {
+        std::cerr << "spacebattle: " << lost << std::endl;
+        return 1;
+    }
+    const int signal = guard.Signal();
+    if (signal != 0 && (application.ExitCode() != 0 || guard.InterruptedABox()))
+        return 128 + signal;
+    return application.ExitCode();
+}
+
 } // namespace
 
 int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen) {
+    SdlFaultGuard guard;
     SdlVideo video;
     if (!video.Started()) {
         std::cerr << "spacebattle: cannot open the display: " << SDL_GetError() << std::endl;
         return 1;
     }
+    guard.WatchX();
     SdlDisplay display(screen);
     SdlKeyboard keyboard(display);
     SdlAudioDevice audio;
     SdlClock clock;
-    SdlErrorBox errors;
+    SdlErrorBox errors([&guard] { return guard.MustEnd(); });
     SdlGamepads pads;
     Host host{display, keyboard, audio, clock, errors, &pads};
 
@@ -68,24 +86,33 @@ int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen) 
     }
     application.ShowMainForm();
     TDXForm& form = *application.MainForm();
+    guard.WatchWindow(display.Window());
 
     SDL_Event event;
     const auto dispatch = [&](const SDL_Event& next) {
         pads.HandleEvent(next);
         DispatchSdlEvent(next, form, display, audio);
     };
-    while (!application.Terminated()) {
+    auto running = [&] { return !application.Terminated() && !guard.MustEnd(); };
+    while (running()) {
         const bool active = IsActive(display);
         audio.SetMuted(!active);
         const bool polling = form.WantsIdle() && active;
         // With the timer off or suspended there is nothing to do until something happens.
         if (!polling && SDL_WaitEventTimeout(&event, 100)) dispatch(event);
-        while (!application.Terminated() && SDL_PollEvent(&event)) dispatch(event);
-        if (application.Terminated()) break;
+        while (running() && SDL_PollEvent(&event)) dispatch(event);
+        if (!running()) break;
         // A tick presents on the next refresh; when none was due yet, yield the core.
         if (!application.Idle(IsActive(display)) && polling) SDL_Delay(1);
     }
-    const int status = application.ExitCode();
+    const int status = ExitStatus(application, guard);
     application.Finish();
+    if (!guard.DisplayLost().empty()) {
+        // The window is gone from under SDL, whose clean-up would only run into more X errors
+        // and Xlib's default handler: put the screen back through our own connection and go.
+        guard.RestoreScreen();
+        std::cerr.flush();
+        std::_Exit(status);
+    }
     return status;
 }

@@ -1,6 +1,7 @@
 // The battle screen: entry, frame and leave steps, drawing order, and a battle again.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -11,7 +12,10 @@ namespace {
 
 constexpr int kEscape = 27;
 
-using BattleTest = BattleFixture;
+class BattleTest : public BattleFixture {
+  protected:
+    static int PlayerOneTurnRight() { return ShipData[0].KeyCodes.TurnRight; }
+};
 
 TEST_F(BattleTest, EntryPutsTheFourPlayersShipsOnTheField) {
     StartBattle();
@@ -93,6 +97,99 @@ TEST_F(BattleTest, FrameCountWrapsAfterItsLargestValue) {
     Tick();
     EXPECT_EQ(form->FrameCount, std::numeric_limits<std::int32_t>::min() + 1);
     EXPECT_EQ(form->CurrentScreen, gsBattle);
+}
+
+// What dies in a frame is gone from the frame shown: the dead are removed before drawing.
+TEST_F(BattleTest, SpritesThatDieInAFrameAreNotDrawnInIt) {
+    StartBattle();
+    ParkShips();
+    OutliveImmunity();
+    // A missile at the end of its life, alone in the middle of the field.
+    TGunSprite& missile = MissileOn(Ship(1));
+    Park(missile, 380, 280);
+    missile.Age = 28000 - 200; // its next step takes it past its lifetime
+    Tick();
+    ASSERT_TRUE(Alive(&missile));
+    auto lit = [this](int left, int top) {
+        int count = 0;
+        for (int y = top; y < top + 32; ++y)
+            for (int x = left; x < left + 32; ++x)
+                count += Pixel(x, y) != 0;
+        return count;
+    };
+    ASSERT_GT(lit(380, 280), 0) << "the missile shows while it lives";
+    Tick();
+    EXPECT_FALSE(Alive(&missile));
+    EXPECT_EQ(lit(380, 280), 0) << "a dead missile is drawn once more";
+
+    // A ship at its last explosion frame dies in the step that reaches it, unseen.
+    Ship(4).Health = 0;
+    MissileOn(Ship(4));
+    const TShipSprite* four = &Ship(4);
+    while (Alive(four))
+        Tick();
+    EXPECT_EQ(lit(600, 450), 0) << "the ship shows its last explosion frame";
+}
+
+// A frame position between two frames shows the one it has reached, never the next.
+TEST_F(BattleTest, AnimationShowsTheFramePositionTruncated) {
+    StartBattle();
+    ParkShips();
+    OutliveImmunity();
+    Ship(1).Health = 0;
+    MissileOn(Ship(1));
+    Tick(); // the ship explodes
+    ASSERT_EQ(Ship(1).Stage, kStageExploding);
+    const TPictureCollectionItem& explosion = form->DXImageList.Find("Explosion");
+    int betweenTwo = 0;
+    for (int frame = 0; frame < 4; ++frame) {
+        Tick();
+        const double pos = Ship(1).FramePos;
+        betweenTwo += pos != std::trunc(pos);
+        DrawSurface expected(800, 600);
+        explosion.Draw(expected, int(Ship(1).X), int(Ship(1).Y), int(std::trunc(pos)));
+        for (int y = 100; y < 132; ++y)
+            for (int x = 100; x < 132; ++x)
+                ASSERT_EQ(Pixel(x, y), expected.Pixel(x, y))
+                    << "frame position " << pos << " at " << x << "," << y;
+    }
+    EXPECT_GE(betweenTwo, 2);
+}
+
+// The battle acts on the keys as they are when its frame runs: it takes a sample of its own
+// after the tick's, and steers by that one.
+TEST_F(BattleTest, BattleFrameSteersByItsOwnKeyboardSample) {
+    StartBattle();
+    ParkShips();
+    const std::int32_t angle = Ship(1).Angle;
+    HoldKey(PlayerOneTurnRight());
+    // The tick's own sample fails (read and the second try), the frame's succeeds.
+    host.Keyboard.FailingReads = 2;
+    Tick();
+    EXPECT_EQ(Ship(1).Angle, (angle + 10) % 360);
+}
+
+// Name labels are clipped at the top and bottom edges, never wrapped round to the other one.
+TEST_F(BattleTest, LabelsAtTheTopAndBottomEdgesAreClipped) {
+    StartBattle();
+    ParkShips();
+    auto litRows = [this](int from, int to) {
+        int count = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = 250; x < 350; ++x)
+                count += Pixel(x, y) != 0;
+        return count;
+    };
+    // Near the top: the name lies partly above the field.
+    Park(Ship(1), 284, 6);
+    Tick();
+    EXPECT_GT(litRows(0, 6), 0) << "the visible part of the name is drawn";
+    EXPECT_EQ(litRows(560, 600), 0) << "nothing comes round at the bottom";
+    // Near the bottom: the health bar lies below the field.
+    Park(Ship(1), 284, 566);
+    Tick();
+    EXPECT_GT(litRows(566, 598), 0) << "the ship is drawn";
+    EXPECT_EQ(litRows(0, 40), 0) << "nothing comes round at the top";
 }
 
 TEST_F(BattleTest, EscapeLeavesForTheMenuAndFreesEverySprite) {

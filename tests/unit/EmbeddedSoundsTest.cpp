@@ -61,7 +61,10 @@ TEST_P(SoundFormatTest, IsMono8BitPcmAt11025WithItsLength) {
     EXPECT_EQ(sound.Tag(36), "data");
     EXPECT_EQ(sound.U32(40), want.samples);
     ASSERT_LE(44 + std::size_t(sound.U32(40)), sound.file.size());
-    EXPECT_EQ((want.samples * 1000 + 11025 / 2) / 11025, std::uint32_t(want.milliseconds));
+    // The length heard, from the file's own sample count and rate, to the nearest millisecond.
+    ASSERT_GT(sound.U32(24), 0u);
+    EXPECT_EQ((std::uint64_t(sound.U32(40)) * 1000 + sound.U32(24) / 2) / sound.U32(24),
+              std::uint64_t(want.milliseconds));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, SoundFormatTest,

@@ -264,6 +264,50 @@ TEST_F(MenuTest, LeavingTheBattleOverStartHoversItWithoutStartingAgain) {
     EXPECT_EQ(ShownPixel(50, 50), kMenuBlue);
 }
 
+// The ships' labels draw their bars with a 2-pixel pen and set it back: after a battle the
+// menu's outlines are 1 pixel wide again.
+TEST_F(MenuTest, OutlinesAreOnePixelWideAfterABattle) {
+    Ticks(2);
+    ClickAt(110, 310);
+    Ticks(3);
+    ASSERT_EQ(form->CurrentScreen, gsBattle);
+    EXPECT_EQ(form->DXDraw.Surface().Canvas().Pen.Width, 1);
+    HoldKey(kEscape);
+    Tick();
+    ReleaseKey(kEscape);
+    MoveMouse(700, 500);
+    Ticks(2);
+    ASSERT_EQ(form->CurrentScreen, gsMainMenu);
+    ExpectBoxes(kMenuBoxes, clSilver, clGray);
+    for (const Box& box : kMenuBoxes) {
+        EXPECT_EQ(ShownPixel(box.left + 1, box.top + 1), Rgb565(clSilver)) << box.caption;
+        EXPECT_EQ(ShownPixel(box.left + 73, box.top + 23), Rgb565(clSilver)) << box.caption;
+    }
+}
+
+// A click made in the battle with the pointer on "Start" is forgotten when the battle is
+// left: the menu does not start another one.
+TEST_F(MenuTest, AClickInTheBattleDoesNotStartTheNextOne) {
+    Ticks(2);
+    ClickAt(110, 310);
+    Tick();
+    ASSERT_EQ(form->CurrentScreen, gsBattle);
+    Ticks(2);
+    ClickAt(110, 310);
+    Tick();
+    ASSERT_EQ(form->CurrentScreen, gsBattle);
+    HoldKey(kEscape);
+    Tick();
+    ReleaseKey(kEscape);
+    ASSERT_EQ(form->CurrentScreen, gsMainMenu);
+    for (int frame = 0; frame < 3; ++frame) {
+        Tick();
+        EXPECT_EQ(form->CurrentScreen, gsMainMenu) << frame;
+        EXPECT_EQ(form->NextScreen, gsNone) << frame;
+    }
+    EXPECT_EQ(FillOf(kMenuBoxes[1]), Rgb565(clGreen)) << "hovered, not clicked";
+}
+
 // Every caption stays inside its box, clear of the outline, in the font the menus use.
 TEST(MenuCaptionTest, EveryCaptionFitsItsBox) {
     const std::string file = TextRenderer::ResolveFontFile("Moderne");

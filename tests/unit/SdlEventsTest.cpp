@@ -8,6 +8,7 @@
 
 #include "GameFixture.h"
 #include "ReplayCommands.h"
+#include "ScopedAudioDriver.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEvents.h"
@@ -27,16 +28,14 @@ SDL_AudioSpec Wanted() {
 // SDL's event queue and dummy sound driver for the length of a test.
 class SdlSession {
   public:
-    SdlSession() {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        started_ = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_AUDIO) == 0;
-    }
+    SdlSession() { started_ = SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_AUDIO) == 0; }
     ~SdlSession() { SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_AUDIO); }
     SdlSession(const SdlSession&) = delete;
     SdlSession& operator=(const SdlSession&) = delete;
     bool Started() const { return started_; }
 
   private:
+    ScopedAudioDriver driver_{"dummy"};
     bool started_ = false;
 };
 

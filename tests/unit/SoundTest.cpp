@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "ScopedAudioDriver.h"
 #include "assets/EmbeddedAssets.h"
 #include "platform/AudioConvert.h"
 #include "platform/PeakLimiter.h"
@@ -274,23 +275,13 @@ TEST(SoundConversion, BytesThatAreNoRecordingAreRefused) {
 // SDL's dummy driver calls back from a thread of its own, in real time, like a sound card.
 class DummyAudioDriver {
 public:
-    DummyAudioDriver() {
-        if (const char* before = SDL_getenv("SDL_AUDIODRIVER")) before_ = before;
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-    ~DummyAudioDriver() {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        // Left empty rather than unset, it would outweigh the driver later tests ask for.
-        if (before_)
-            SDL_setenv("SDL_AUDIODRIVER", before_->c_str(), 1);
-        else
-            unsetenv("SDL_AUDIODRIVER");
-    }
+    DummyAudioDriver() = default;
+    ~DummyAudioDriver() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
     DummyAudioDriver(const DummyAudioDriver&) = delete;
     DummyAudioDriver& operator=(const DummyAudioDriver&) = delete;
 
 private:
-    std::optional<std::string> before_;
+    ScopedAudioDriver driver_{"dummy"};
 };
 
 TEST(RunningSoundDevice, WaitingReturnsOnceThePlayHasEnded) {
