@@ -8,7 +8,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -29,7 +31,7 @@ std::atomic<ScreenModeKeeper*> gModes{nullptr};
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 // How long the program gets to end by itself once asked, before the watcher ends it.
-constexpr int kGraceMs = 3000;
+constexpr int kGraceMs = 2000;
 // How long a crashing thread waits for the screen's mode to come back.
 constexpr int kCrashRestoreMs = 1500;
 
@@ -155,7 +157,18 @@ std::string SdlFaultGuard::DisplayLost() const {
 }
 
 void SdlFaultGuard::Watch() {
+    int waitMs = -1; // until asked to end; then what is left of the grace period
     for (;;) {
+        pollfd wake{pipe_[0], POLLIN, 0};
+        const auto before = std::chrono::steady_clock::now();
+        const int ready = poll(&wake, 1, waitMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) break; // the grace period is over
+        if (waitMs >= 0) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - before);
+            waitMs = std::max(0, waitMs - int(spent.count()));
+        }
         char why = 0;
         const ssize_t got = read(pipe_[0], &why, 1);
         if (got < 0 && errno == EINTR) continue;
@@ -171,14 +184,13 @@ void SdlFaultGuard::Watch() {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
         SDL_PushEvent(&quit);
-        pollfd more{pipe_[0], POLLIN, 0};
-        if (poll(&more, 1, kGraceMs) > 0) continue;
-        // The program did not end by itself: end it here, with the screen as it was.
-        modes_.Restore();
-        static const char message[] = "spacebattle: did not end in time; ending now\n";
-        [[maybe_unused]] const auto written = write(STDERR_FILENO, message, sizeof message - 1);
-        _exit(gSignal.load() != 0 ? 128 + gSignal.load() : 1);
+        if (waitMs < 0) waitMs = kGraceMs; // later wake-ups do not extend it
     }
+    // The program did not end by itself: end it here, with the screen as it was.
+    modes_.Restore();
+    static const char message[] = "spacebattle: did not end in time; ending now\n";
+    [[maybe_unused]] const auto written = write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(gSignal.load() != 0 ? 128 + gSignal.load() : 1);
 }
 
 // SDL shows a message box from a child process that it waits for; the program has no other

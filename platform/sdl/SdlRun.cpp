@@ -106,13 +106,13 @@ int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen) 
         if (!application.Idle(IsActive(display)) && polling) SDL_Delay(1);
     }
     const int status = ExitStatus(application, guard);
-    application.Finish();
     if (!guard.DisplayLost().empty()) {
-        // The window is gone from under SDL, whose clean-up would only run into more X errors
-        // and Xlib's default handler: put the screen back through our own connection and go.
+        // The window is gone from under SDL and the renderer, whose clean-up can only run into
+        // more X errors or wait on them: put the screen back through our own connection and go.
         guard.RestoreScreen();
         std::cerr.flush();
         std::_Exit(status);
     }
+    application.Finish();
     return status;
 }
