@@ -1,12 +1,14 @@
 #include "app/Options.h"
 
+#include "net/Packet.h"
+
 #include <array>
 #include <vector>
 
 namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
-const std::array<OptionRow<Options>, 4> kOptionTable{{
+const std::array<OptionRow<Options>, 7> kOptionTable{{
     {"--help", OptionValue::None, "", "show the options and the players' keys, and exit",
      [](Options& o, std::optional<std::string_view>) {
          o.help = true;
@@ -29,6 +31,31 @@ const std::array<OptionRow<Options>, 4> kOptionTable{{
          o.screen = ScreenRequest::Desktop;
          return std::string();
      }},
+    {"--host", OptionValue::Optional, "PORT",
+     "host a network session on UDP PORT (7493 if not given)",
+     [](Options& o, std::optional<std::string_view> value) {
+         o.hostPort = net::kDefaultPort;
+         if (!value) return std::string();
+         const auto port = net::ParsePort(*value);
+         if (const auto* problem = std::get_if<std::string>(&port)) return *problem;
+         o.hostPort = std::get<std::uint16_t>(port);
+         return std::string();
+     }},
+    {"--join", OptionValue::Required, "HOST[:PORT]", "join the network session hosted there",
+     [](Options& o, std::optional<std::string_view> value) {
+         const auto where = net::ParseHostAndPort(*value);
+         if (const auto* problem = std::get_if<std::string>(&where)) return *problem;
+         o.join = std::get<net::HostAndPort>(where);
+         return std::string();
+     }},
+    {"--players", OptionValue::Required, "LIST",
+     "in a session, the players this machine drives, e.g. 2,4",
+     [](Options& o, std::optional<std::string_view> value) {
+         const auto seats = net::ParsePlayers(*value);
+         if (const auto* problem = std::get_if<std::string>(&seats)) return *problem;
+         o.players = std::get<std::uint8_t>(seats);
+         return std::string();
+     }},
 }};
 
 } // namespace
@@ -41,6 +68,11 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     auto parsed = ParseArguments(OptionTable(), args);
     CommandLine line;
     line.options = parsed.values;
+    if (parsed.error.empty() && line.options.hostPort && line.options.join)
+        parsed.error = "--host and --join exclude each other";
+    if (parsed.error.empty() && line.options.players && !line.options.hostPort &&
+        !line.options.join)
+        parsed.error = "--players needs --host or --join";
     if (!parsed.error.empty()) {
         line.action = CommandLineAction::Fail;
         line.error = parsed.error;

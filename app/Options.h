@@ -1,11 +1,14 @@
 #pragma once
 // The game's command line: what was asked for, as plain values main() hands on.
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "app/OptionParser.h"
+#include "net/SessionAddress.h"
 
 // How the screen is taken: the default full screen with a mode change, a window (--window), or
 // full screen at the desktop's resolution (--fullscreen=desktop).
@@ -15,6 +18,10 @@ struct Options {
     bool help = false;
     bool version = false;
     ScreenRequest screen = ScreenRequest::ModeChange;
+    // A network session: host one on a port, or join one; the players this machine drives.
+    std::optional<std::uint16_t> hostPort;
+    std::optional<net::HostAndPort> join;
+    std::uint8_t players = 0; // seat bits; 0 takes the session's defaults
     // Options added to the table in Options.cpp keep their values here.
 };
 

@@ -5,6 +5,7 @@
 #include "app/Options.h"
 #include "app/Version.h"
 #include "game/GameForm.h"
+#include "net/NetworkGame.h"
 #include "platform/sdl/SdlRun.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +32,35 @@ int main(int argc, char** argv) {
     ScreenOptions screen;
     if (options.screen == ScreenRequest::Window) screen.Start = ScreenStart::Window;
     if (options.screen == ScreenRequest::Desktop) screen.Start = ScreenStart::Desktop;
-    return RunSdlApplication([](Host& host) { return std::make_unique<TGameForm>(host); },
-                             screen);
+    std::unique_ptr<net::Session> session;
+    if (options.hostPort || options.join) {
+        net::SessionSettings settings;
+        settings.seats = options.players;
+        try {
+            if (options.hostPort) {
+                settings.port = *options.hostPort;
+                session = net::Session::Host(settings);
+            } else {
+                settings.hostName = options.join->host;
+                settings.port = options.join->port;
+                session = net::Session::Join(settings);
+                if (!session->WaitUntilJoined()) {
+                    std::cerr << "spacebattle: " << session->Message() << "\n";
+                    return 1;
+                }
+            }
+        } catch (const std::exception& error) {
+            std::cerr << "spacebattle: " << error.what() << "\n";
+            return 1;
+        }
+    }
+    // Made with the form and gone after it; the session says goodbye last.
+    std::unique_ptr<net::NetworkGame> network;
+    return RunSdlApplication(
+        [&](Host& host) {
+            auto form = std::make_unique<TGameForm>(host);
+            if (session) network = std::make_unique<net::NetworkGame>(*session, *form);
+            return form;
+        },
+        screen);
 }

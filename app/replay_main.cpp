@@ -1,4 +1,5 @@
 // spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE]
+//                    [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] [--realtime]
 #include <SDL.h>
 
 #include <fstream>
@@ -6,20 +7,41 @@
 #include <optional>
 #include <string>
 
+#include "net/SessionAddress.h"
 #include "replay/ReplayRunner.h"
+#include "replay/SessionDriver.h"
 #include "replay/WavFile.h"
 
 namespace {
 
 int Usage() {
-    std::cerr << "usage: spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE]\n";
+    std::cerr << "usage: spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE]\n"
+                 "       [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] "
+                 "[--realtime]\n";
     return 2;
+}
+
+int Refuse(const std::string& problem) {
+    std::cerr << "spacebattle-replay: " << problem << "\n";
+    return 2;
+}
+
+template <class T>
+bool Take(const std::variant<T, std::string>& parsed, T& target, std::string& problem) {
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        problem = *error;
+        return false;
+    }
+    target = std::get<T>(parsed);
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::optional<std::string> scriptPath, statePath, shotsDir, audioPath;
+    std::optional<std::string> hostPort, joinAddress, peers, players;
+    bool realtime = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::optional<std::string>& target) {
@@ -33,6 +55,16 @@ int main(int argc, char** argv) {
             if (!value(shotsDir)) return Usage();
         } else if (arg == "--audio") {
             if (!value(audioPath)) return Usage();
+        } else if (arg == "--host") {
+            if (!value(hostPort)) return Usage();
+        } else if (arg == "--join") {
+            if (!value(joinAddress)) return Usage();
+        } else if (arg == "--peers") {
+            if (!value(peers)) return Usage();
+        } else if (arg == "--players") {
+            if (!value(players)) return Usage();
+        } else if (arg == "--realtime") {
+            realtime = true;
         } else if (!scriptPath && !arg.starts_with("--")) {
             scriptPath = arg;
         } else {
@@ -40,6 +72,39 @@ int main(int argc, char** argv) {
         }
     }
     if (!scriptPath) return Usage();
+
+    std::optional<SessionDriverSettings> network;
+    std::string problem;
+    if (hostPort && joinAddress) return Refuse("--host and --join exclude each other");
+    if (!hostPort && !joinAddress && (peers || players || realtime))
+        return Refuse("--peers, --players and --realtime need --host or --join");
+    if (peers && !hostPort) return Refuse("--peers needs --host");
+    if (hostPort || joinAddress) {
+        network.emplace();
+        network->host = hostPort.has_value();
+        network->realtime = realtime;
+        if (hostPort) {
+            // 0 takes any free port, which is then printed; tests use it.
+            if (*hostPort == "0")
+                network->session.port = 0;
+            else if (!Take(net::ParsePort(*hostPort), network->session.port, problem))
+                return Refuse("--host: " + problem);
+        } else {
+            net::HostAndPort where;
+            if (!Take(net::ParseHostAndPort(*joinAddress), where, problem))
+                return Refuse("--join: " + problem);
+            network->session.hostName = where.host;
+            network->session.port = where.port;
+        }
+        if (players && !Take(net::ParsePlayers(*players), network->session.seats, problem))
+            return Refuse("--players: " + problem);
+        if (peers) {
+            const auto count = net::ParsePort(*peers);
+            if (!std::holds_alternative<std::uint16_t>(count) || std::get<std::uint16_t>(count) > 4)
+                return Refuse("--peers: '" + *peers + "' is not a number of machines from 1 to 4");
+            network->peers = std::get<std::uint16_t>(count);
+        }
+    }
 
     std::ifstream scriptFile(*scriptPath);
     if (!scriptFile) {
@@ -67,10 +132,28 @@ int main(int argc, char** argv) {
     if (shotsDir) options.shots = *shotsDir;
     options.recordAudio = audioPath.has_value();
 
+    std::unique_ptr<SessionDriver> driver;
+    options.beforePeriod = [&driver] { return !driver || driver->WaitForTick(); };
     try {
         ReplayRunner runner(options);
+        // The session lets go of the form before the form goes.
+        struct DriverEnd {
+            std::unique_ptr<SessionDriver>& driver;
+            ~DriverEnd() { driver.reset(); }
+        } driverEnd{driver};
+        if (network) {
+            driver = std::make_unique<SessionDriver>(*network, runner.Form());
+            if (network->host) std::cout << "port " << driver->Port() << std::endl;
+        }
         runner.Run(commands);
         if (audioPath) WriteWav(*audioPath, runner.AudioSpec(), runner.Audio());
+        if (driver) {
+            std::cerr << "spacebattle-replay: session " << driver->Figures() << "\n";
+            if (!driver->Problem().empty()) {
+                std::cerr << "spacebattle-replay: " << driver->Problem() << "\n";
+                return 3;
+            }
+        }
     } catch (const std::exception& error) {
         std::cerr << "spacebattle-replay: " << error.what() << "\n";
         return 1;

@@ -37,8 +37,10 @@ void TGameForm::BattleFrame() {
     if (Command.Escape) NextScreen = gsMainMenu;
     // Wraps as the sprites' counters do, never overflowing.
     FrameCount = std::int32_t(std::uint32_t(FrameCount) + 1u);
+    if (Link) Link->BattleTickDone(*this);
 }
 
 void TGameForm::LeaveBattle() {
     DXSpriteEngine.Engine.RemoveAll();
+    if (Link) Link->BattleLeft();
 }

@@ -31,6 +31,9 @@ TGameForm::TGameForm(Host& host)
 }
 
 TGameForm::~TGameForm() {
+    if (Link) Link->FormGone();
+    Link = nullptr;
+    AgreeBattleCommand = nullptr;
     // The window goes first, so the finalise event still finds every component.
     DXDraw.Finalize();
     // Ships tell the form when they go: they go while it is still whole.
@@ -58,6 +61,11 @@ void TGameForm::DXDrawFinalize() { DXTimer.SetEnabled(false); }
 
 void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
     if (!DXDraw.CanDraw()) return;
+    if (Link) {
+        Link->BeforeTick(*this);
+        // Waiting for another machine: nothing runs and the last frame stays.
+        if (CurrentScreen == gsBattle && !Link->BattleTickReady()) return;
+    }
     SampleCommand(TSamplePoint::TickStart);
     MovePointerWithPads();
     RunFrame(CurrentScreen);

@@ -15,6 +15,7 @@
 #include "game/KeyboardCommands.h"
 #include "game/PadCommands.h"
 #include "game/PadControls.h"
+#include "game/SessionLink.h"
 #include "platform/DXDraw.h"
 #include "platform/DXForm.h"
 #include "platform/DXImageList.h"
@@ -69,6 +70,8 @@ public:
     void RemoveCommandSource(CommandSource& source);
     // When set, replaces the local command of each battle frame with what it returns.
     std::function<TTickCommand(const TTickCommand& local)> AgreeBattleCommand;
+    // The network session this form plays in, if any; it must outlive the form or unset this.
+    SessionLink* Link = nullptr;
 
     // The one generator of the run; only the making of moving sprites draws from it.
     TRandomGenerator Random;

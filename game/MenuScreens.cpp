@@ -21,9 +21,10 @@ void TGameForm::MenuFrame() {
     MakeButton("Exit", 100, 100, 75, 25, button);
     if (DrawButton(button)) Close();
     MakeButton("Start", 100, 300, 75, 25, button);
-    if (DrawButton(button)) NextScreen = gsBattle;
+    if (DrawButton(button) && (!Link || Link->StartClicked(*this))) NextScreen = gsBattle;
     MakeButton("Settings", 300, 300, 75, 25, button);
     if (DrawButton(button)) NextScreen = gsSettings;
+    if (Link) DXDraw.Surface().Canvas().TextOut(100, 550, Link->MenuLine());
     if (!Command.Escape)
         MenuEscapeArmed = true;
     else if (MenuEscapeArmed)

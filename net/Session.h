@@ -66,6 +66,7 @@ class Session {
     // in TakeStart().
     void StartBattle(std::uint32_t randomState);
     std::optional<net::StartBattle> TakeStart();
+    bool StartWaiting() const { return !running_ && !starts_.empty(); }
     // The battle runs: is the next tick's command known on this machine?
     bool TickReady() const;
     TTickCommand RunTick(const TTickCommand& localSample);

@@ -23,7 +23,7 @@ bool ReplayRunner::Closed() const { return application_.Terminated(); }
 void ReplayRunner::Run(const std::vector<ReplayCommand>& commands) {
     using Kind = ReplayCommand::Kind;
     for (const ReplayCommand& command : commands) {
-        if (Closed()) return;
+        if (Closed() || stopped_) return;
         switch (command.kind) {
         case Kind::Run: RunFramePeriods(command.count); break;
         case Kind::KeyDown: host_.Keyboard.Keys.set(std::size_t(command.key)); break;
@@ -56,7 +56,13 @@ void ReplayRunner::Run(const std::vector<ReplayCommand>& commands) {
 }
 
 void ReplayRunner::RunFramePeriods(std::int64_t count) {
-    for (std::int64_t i = 0; i < count && !Closed(); ++i) FramePeriod();
+    for (std::int64_t i = 0; i < count && !Closed() && !stopped_; ++i) {
+        if (options_.beforePeriod && !options_.beforePeriod()) {
+            stopped_ = true;
+            return;
+        }
+        FramePeriod();
+    }
 }
 
 void ReplayRunner::FramePeriod() {

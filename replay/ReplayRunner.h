@@ -3,6 +3,7 @@
 // never waiting for real time.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -19,6 +20,8 @@ struct ReplayOptions {
     std::ostream* state = nullptr;             // one JSON line per tick run
     std::optional<std::filesystem::path> shots; // folder for `shot NAME`
     bool recordAudio = false;
+    // Asked before each frame period; false ends the run there (a network session's end).
+    std::function<bool()> beforePeriod;
 };
 
 class ReplayRunner {
@@ -49,6 +52,7 @@ private:
     TApplication application_;
     TGameForm* form_ = nullptr;
     bool active_ = true;
+    bool stopped_ = false;
     int pointerX_ = 0;
     int pointerY_ = 0;
     std::int64_t periods_ = 0;

@@ -10,7 +10,7 @@ packages=(
     libx11-dev libxrandr-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xfonts-base xdotool x11-utils imagemagick sox openbox
+    xvfb xfonts-base xdotool x11-utils imagemagick sox jq openbox
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db fontconfig
 )
 

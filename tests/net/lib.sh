@@ -1,0 +1,137 @@
+# Helpers for network sessions between headless machines on 127.0.0.1: start a host, join it
+# (straight or through a lossy, late relay), and compare what the machines played.
+set -euo pipefail
+
+REPLAY=${SPACEBATTLE_REPLAY:?set SPACEBATTLE_REPLAY to the spacebattle-replay program}
+RELAY=${UDP_RELAY:?set UDP_RELAY to the udp-relay program}
+WORK=$(mktemp -d /tmp/spacebattle-net.XXXXXX)
+PIDS=()
+
+cleanup() {
+    local pid
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    if [ "${KEEP:-0}" = 1 ]; then echo "kept $WORK"; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$WORK"/*.err; do [ -f "$log" ] && { echo "--- $log"; tail -5 "$log"; } >&2; done
+    exit 1
+}
+
+# Waits (at most 10 s) for a line "port N" in FILE and prints N.
+port_from() {
+    local file=$1 n
+    for n in $(seq 100); do
+        if grep -q '^port ' "$file" 2>/dev/null; then awk '/^port /{print $2; exit}' "$file"; return; fi
+        sleep 0.1
+    done
+    fail "no port in $file"
+}
+
+# host NAME SCRIPT ARGS...: starts a host on a free port; sets HOST_PORT.
+host() {
+    local name=$1 script=$2
+    shift 2
+    timeout 280 "$REPLAY" "$script" --host 0 --state "$WORK/$name.state" "$@" \
+        >"$WORK/$name.out" 2>"$WORK/$name.err" &
+    PIDS+=($!)
+    eval "${name}_PID=$!"
+    HOST_PORT=$(port_from "$WORK/$name.out")
+}
+
+# relay NAME TO_PORT SEED: a relay that loses 10% and delays 50-150 ms; sets RELAY_PORT.
+relay() {
+    local name=$1 to=$2 seed=$3
+    "$RELAY" --to "$to" --listen 0 --drop 0.1 --delay 50-150 --seed "$seed" --seconds 280 \
+        >"$WORK/$name.out" 2>"$WORK/$name.err" &
+    PIDS+=($!)
+    local n
+    for n in $(seq 100); do
+        RELAY_PORT=$(head -1 "$WORK/$name.out" 2>/dev/null || true)
+        [ -n "$RELAY_PORT" ] && return
+        sleep 0.1
+    done
+    fail "relay $name did not start"
+}
+
+# join NAME SCRIPT PORT ARGS...
+join() {
+    local name=$1 script=$2 port=$3
+    shift 3
+    timeout 280 "$REPLAY" "$script" --join "127.0.0.1:$port" --state "$WORK/$name.state" "$@" \
+        >"$WORK/$name.out" 2>"$WORK/$name.err" &
+    PIDS+=($!)
+    eval "${name}_PID=$!"
+}
+
+# finish NAME [EXPECTED_STATUS]: waits for a machine and checks how it ended.
+finish() {
+    local name=$1 expected=${2:-0} pid status=0
+    pid=$(eval echo "\$${name}_PID")
+    wait "$pid" || status=$?
+    [ "$status" = "$expected" ] || fail "$name ended with $status, not $expected"
+}
+
+# What a machine played: its battle ticks without the pointer and its own tick count.
+battle() {
+    jq -c 'select(.screen == "gsBattle") | del(.tick, .mousePos, .mouseUpPos, .mouseIsDown)' \
+        "$WORK/$1.state"
+}
+
+# same_battles A B MIN_TICKS: the two machines played the same ticks, each at least MIN_TICKS.
+# A machine may stop a few ticks short of another when the host ends the session.
+same_battles() {
+    battle "$1" >"$WORK/$1.battle"
+    battle "$2" >"$WORK/$2.battle"
+    local a b common line
+    a=$(wc -l <"$WORK/$1.battle")
+    b=$(wc -l <"$WORK/$2.battle")
+    [ "$a" -ge "$3" ] || fail "$1 played $a battle ticks, fewer than $3"
+    [ "$b" -ge "$3" ] || fail "$2 played $b battle ticks, fewer than $3"
+    common=$((a < b ? a : b))
+    line=$(cmp <(head -n "$common" "$WORK/$1.battle") <(head -n "$common" "$WORK/$2.battle") |
+        awk '{print $NF}' || true)
+    [ -z "$line" ] || fail "$1 and $2 part at their battle tick $line"
+}
+
+# The number of times a cue was heard in a machine's battle.
+cue_count() { jq -r '.cues[]' "$WORK/$1.battle" | grep -c "^$2\$" || true; }
+
+figures() { grep 'session ticks' "$WORK/$1.err" | sed 's/.*session //'; }
+
+# Keys that fire and turn left, for players 1 to 4.
+ALL_PLAYERS_FIRE="keydown 16
+keydown 65
+keydown 72
+keydown 74
+keydown 96
+keydown 37
+keydown 107
+keydown 100"
+
+# host_script FILE TICKS: Start, every claimed player fires and turns for TICKS ticks, Escape
+# (every machine returns to the menu), a moment on the menu, and the end of the session.
+host_script() {
+    cat >"$1" <<SCRIPT
+run 1
+move 110 310
+mousedown left
+mouseup left
+run 1
+move 700 550
+$ALL_PLAYERS_FIRE
+run $2
+keydown 27
+run 2
+keyup 27
+run 30
+SCRIPT
+}
+
+# join_script FILE: a joined machine's players fire and turn until the host ends the session.
+join_script() {
+    printf '%s\nrun 1000000\n' "$ALL_PLAYERS_FIRE" >"$1"
+}
