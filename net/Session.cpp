@@ -19,6 +19,10 @@ constexpr std::uint8_t kHostDefaultSeats = 0b0101; // players 1 and 3
 constexpr std::uint8_t kFirstJoinerSeats = 0b1010; // players 2 and 4
 constexpr std::uint32_t kTicksBetweenDelayChanges = 30;
 
+// ENet's own timeout counts a single packet's resends, which a lossy link can drag past any
+// few seconds; our silence check (nothing at all heard, pings included) decides instead.
+void LongTimeout(ENetPeer* peer) { enet_peer_timeout(peer, 0, 30000, 60000); }
+
 std::string SeatList(std::uint8_t seats) {
     std::string list;
     for (int n = 0; n < kPlayerCount; ++n) {
@@ -77,7 +81,7 @@ Session::Session(const SessionSettings& settings, bool isHost)
     address.port = settings_.port;
     server_ = enet_host_connect(host_.get(), &address, kChannels, 0);
     if (!server_) throw std::runtime_error("Cannot connect to " + settings_.hostName);
-    enet_peer_timeout(server_, 0, settings_.silenceMs, settings_.silenceMs);
+    LongTimeout(server_);
     connectDeadline_ = Clock::now() + std::chrono::milliseconds(settings_.connectTimeoutMs);
 }
 
@@ -96,6 +100,7 @@ void Session::Poll() {
     ENetEvent event;
     while (phase_ != Phase::Ended && enet_host_service(host_.get(), &event, 0) > 0)
         Handle(event);
+    DropSilent();
     if (phase_ == Phase::Connecting && Clock::now() > connectDeadline_)
         Fail("No answer from " + settings_.hostName + ":" + std::to_string(settings_.port) +
              " within " + std::to_string(settings_.connectTimeoutMs / 1000) + " s");
@@ -116,7 +121,7 @@ void Session::Handle(ENetEvent& event) {
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT:
         if (isHost_) {
-            enet_peer_timeout(event.peer, 0, settings_.silenceMs, settings_.silenceMs);
+            LongTimeout(event.peer);
             Remote remote;
             remote.peer = event.peer;
             remotes_.push_back(std::move(remote));
@@ -419,13 +424,44 @@ void Session::EndBattle() {
     if (phase_ == Phase::Battle) phase_ = Phase::Menu;
 }
 
+void Session::DropSilent() {
+    if (phase_ == Phase::Ended || phase_ == Phase::Connecting) return;
+    const enet_uint32 now = enet_time_get();
+    auto silent = [&](const ENetPeer* peer) {
+        return peer->state == ENET_PEER_STATE_CONNECTED &&
+               now - peer->lastReceiveTime > settings_.silenceMs && now > peer->lastReceiveTime;
+    };
+    if (server_) {
+        if (silent(server_))
+            Fail("Lost the host: nothing heard for " + std::to_string(settings_.silenceMs / 1000) +
+                 " s");
+        return;
+    }
+    std::vector<ENetPeer*> gone;
+    for (const Remote& remote : remotes_)
+        if (silent(remote.peer)) gone.push_back(remote.peer);
+    for (ENetPeer* peer : gone) {
+        Disconnected(peer);
+        enet_peer_reset(peer);
+    }
+}
+
 void Session::Leave() {
     if (phase_ == Phase::Ended || !host_) return;
     SendToAll(kControlChannel, Goodbye{});
     for (Remote& remote : remotes_)
         enet_peer_disconnect_later(remote.peer, 0);
     if (server_) enet_peer_disconnect_later(server_, 0);
-    enet_host_flush(host_.get());
+    // A moment for the goodbyes to arrive (and be sent again if lost), then go regardless.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(1500);
+    ENetEvent event;
+    while (Clock::now() < deadline && enet_host_service(host_.get(), &event, 20) >= 0) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        bool anyConnected = false;
+        for (std::size_t n = 0; n < host_->peerCount; ++n)
+            anyConnected = anyConnected || host_->peers[n].state != ENET_PEER_STATE_DISCONNECTED;
+        if (!anyConnected) break;
+    }
     phase_ = Phase::Ended;
     if (message_.empty()) message_ = "Left the session";
 }

@@ -105,6 +105,7 @@ class Session {
     void JoinReceive(const net::Message& message);
     void Welcome(Remote& remote, const Hello& hello);
     void Disconnected(ENetPeer* peer);
+    void DropSilent();
     void EnterBattle(const net::StartBattle& start);
     Battle* BattleNumbered(std::uint16_t battle);
     void TakeCommands(const Commands& commands, Remote* from);

@@ -67,11 +67,17 @@ join() {
     eval "${name}_PID=$!"
 }
 
-# finish NAME [EXPECTED_STATUS]: waits for a machine and checks how it ended.
+# finish NAME [EXPECTED_STATUS]: waits for a machine and checks how it ended. A joined machine
+# behind a lossy relay may miss the host's goodbye and end by silence instead; that is fine
+# once the battle is over, which the comparisons check.
 finish() {
     local name=$1 expected=${2:-0} pid status=0
     pid=$(eval echo "\$${name}_PID")
     wait "$pid" || status=$?
+    if [ "$status" = 3 ] && [ "$expected" = 0 ] && grep -q "Lost the host" "$WORK/$name.err" &&
+        ! grep -q "disagree" "$WORK/$name.err"; then
+        return
+    fi
     [ "$status" = "$expected" ] || fail "$name ended with $status, not $expected"
 }
 

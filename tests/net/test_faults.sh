@@ -20,6 +20,11 @@ host host "$WORK/host.replay" --peers 3 --players 1 --realtime
 join staying "$WORK/join.replay" "$HOST_PORT" --players 2 --realtime
 join leaving "$WORK/join.replay" "$HOST_PORT" --players 3 --realtime
 
+# Once the battle runs, both have joined; one more for player 2 is refused.
+for n in $(seq 200); do
+    grep -q gsBattle "$WORK/host.state" 2>/dev/null && break
+    sleep 0.1
+done
 status=0
 timeout 30 "$REPLAY" "$WORK/join.replay" --join "127.0.0.1:$HOST_PORT" --players 2 \
     2>"$WORK/taken.err" || status=$?
@@ -27,7 +32,7 @@ timeout 30 "$REPLAY" "$WORK/join.replay" --join "127.0.0.1:$HOST_PORT" --players
 grep -q "taken" "$WORK/taken.err" || fail "no clear message: $(cat "$WORK/taken.err")"
 
 # One machine dies mid-battle; then garbage at the host's port while the others play on.
-sleep 2
+sleep 1
 # (the game itself, not the timeout that watches it)
 kill -9 "$(pgrep -P "$leaving_PID")"
 for n in $(seq 1000); do

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A long network session and the session's figures, on 127.0.0.1:
+#  1. four machines (one player each) play TICKS battle ticks (default 100000) in lockstep,
+#     straight or, with RELAY=1, each joined machine behind a relay that loses 10% and delays
+#     50-150 ms; every machine's battle must match the host's tick for tick;
+#  2. the bytes each machine sends, per second at 60 ticks a second;
+#  3. the input delay the session settles on at 0, 50 and 150 ms round trip (two machines,
+#     a relay delaying each way by half the round trip, nothing lost, at 60 ticks a second).
+#
+#   scripts/net-soak.sh [TICKS]        (builds spacebattle-replay and udp-relay in build/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+TICKS=${1:-100000}
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target spacebattle-replay udp-relay >/dev/null
+export SPACEBATTLE_REPLAY=$PWD/build/spacebattle-replay UDP_RELAY=$PWD/build/tests/udp-relay
+source tests/net/lib.sh
+
+per_second() { # bytes_sent and battle_ticks of a figures line -> bytes a second at 60 ticks
+    awk '{for (i = 1; i < NF; i++) v[$i] = $(i + 1); printf "%.0f", v["bytes_sent"] * 60 / v["battle_ticks"]}'
+}
+
+echo "== four machines, $TICKS battle ticks${RELAY:+, through lossy relays}"
+host_script "$WORK/host.replay" "$TICKS"
+join_script "$WORK/join.replay"
+start=$(date +%s)
+host host "$WORK/host.replay" --peers 4 --players 1
+for n in 2 3 4; do
+    port=$HOST_PORT
+    if [ "${RELAY:-0}" = 1 ]; then relay "relay$n" "$HOST_PORT" "$n"; port=$RELAY_PORT; fi
+    join "joiner$n" "$WORK/join.replay" "$port" --players "$n"
+done
+finish host
+for n in 2 3 4; do finish "joiner$n"; done
+for n in 2 3 4; do same_battles host "joiner$n" "$TICKS"; done
+echo "all four alike over $TICKS ticks, in $(($(date +%s) - start)) s"
+for name in host joiner2 joiner3 joiner4; do
+    echo "$name: $(figures $name)"
+    echo "$name: $(figures $name | per_second) bytes sent a second at 60 ticks a second"
+done
+
+echo "== input delay by round trip (two machines, 600 ticks at 60 a second)"
+for rtt in 0 50 150; do
+    host_script "$WORK/d$rtt.replay" 600
+    host "d$rtt" "$WORK/d$rtt.replay" --peers 2 --realtime
+    port=$HOST_PORT
+    if [ "$rtt" != 0 ]; then
+        half=$((rtt / 2))
+        "$RELAY" --to "$HOST_PORT" --listen 0 --drop 0 --delay "$half-$half" --seconds 120 \
+            >"$WORK/r$rtt.out" 2>/dev/null &
+        PIDS+=($!)
+        sleep 0.3
+        port=$(head -1 "$WORK/r$rtt.out")
+    fi
+    join "j$rtt" "$WORK/join.replay" "$port" --realtime
+    finish "d$rtt"
+    finish "j$rtt"
+    echo "round trip $rtt ms: host $(figures d$rtt | grep -o 'input_delay [0-9]*'), joiner $(figures j$rtt | grep -o 'input_delay [0-9]*') (target at most $((rtt * 60 / 2000 + 1)))"
+done
