@@ -1,19 +1,53 @@
 // spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE]
+// spacebattle-replay --print-buttons
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <system_error>
 
+#include "game/MenuButtons.h"
 #include "replay/ReplayRunner.h"
 #include "replay/WavFile.h"
 
 namespace {
 
+constexpr const char* kProgram = "spacebattle-replay: ";
+
 int Usage() {
-    std::cerr << "usage: spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE]\n";
+    std::cerr << "usage: spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE]\n"
+                 "       spacebattle-replay --print-buttons\n";
     return 2;
+}
+
+// One line a button, for scripts that click by caption: screen, caption, centre x and y.
+int PrintButtons() {
+    for (const TMenuButton& button : kMenuButtons)
+        std::cout << GameScreenName(button.Screen) << ' ' << button.Caption << ' '
+                  << button.CentreX() << ' ' << button.CentreY() << '\n';
+    return std::cout.flush() ? 0 : 1;
+}
+
+// The whole script, or nothing with a message.
+std::optional<std::string> ReadScript(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        std::cerr << kProgram << "cannot read " << path << ": it is a folder\n";
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (file) text << file.rdbuf();
+    if (!file || file.bad()) {
+        std::cerr << kProgram << "cannot read " << path << ": " << std::strerror(errno) << "\n";
+        return std::nullopt;
+    }
+    return text.str();
 }
 
 } // namespace
@@ -27,7 +61,9 @@ int main(int argc, char** argv) {
             target = argv[++i];
             return true;
         };
-        if (arg == "--state") {
+        if (arg == "--print-buttons" && argc == 2) {
+            return PrintButtons();
+        } else if (arg == "--state") {
             if (!value(statePath)) return Usage();
         } else if (arg == "--shots") {
             if (!value(shotsDir)) return Usage();
@@ -41,14 +77,12 @@ int main(int argc, char** argv) {
     }
     if (!scriptPath) return Usage();
 
-    std::ifstream scriptFile(*scriptPath);
-    if (!scriptFile) {
-        std::cerr << "spacebattle-replay: cannot read " << *scriptPath << "\n";
-        return 2;
-    }
+    const std::optional<std::string> text = ReadScript(*scriptPath);
+    if (!text) return 2;
     std::vector<ReplayCommand> commands;
     try {
-        commands = ParseReplayScript(scriptFile);
+        std::istringstream script(*text);
+        commands = ParseReplayScript(script);
     } catch (const ReplayScriptError& error) {
         std::cerr << *scriptPath << ":" << error.Line() << ": " << error.what() << "\n";
         return 2;
@@ -59,20 +93,35 @@ int main(int argc, char** argv) {
     if (statePath) {
         stateFile.open(*statePath, std::ios::binary | std::ios::trunc);
         if (!stateFile) {
-            std::cerr << "spacebattle-replay: cannot write " << *statePath << "\n";
+            std::cerr << kProgram << "cannot write " << *statePath << ": " << std::strerror(errno)
+                      << "\n";
             return 2;
         }
         options.state = &stateFile;
+        options.stateName = *statePath;
     }
     if (shotsDir) options.shots = *shotsDir;
-    options.recordAudio = audioPath.has_value();
 
     try {
+        std::optional<WavWriter> audio;
+        if (audioPath) {
+            audio.emplace(*audioPath);
+            options.audio = &*audio;
+        }
         ReplayRunner runner(options);
         runner.Run(commands);
-        if (audioPath) WriteWav(*audioPath, runner.AudioSpec(), runner.Audio());
+        if (audio) audio->Finish(runner.AudioSpec());
+        if (statePath) {
+            stateFile.close();
+            if (!stateFile)
+                throw std::runtime_error("cannot write " + *statePath + ": " +
+                                         std::strerror(errno));
+        }
+    } catch (const ReplayError& error) {
+        std::cerr << *scriptPath << ":" << error.Line() << ": " << error.what() << "\n";
+        return 1;
     } catch (const std::exception& error) {
-        std::cerr << "spacebattle-replay: " << error.what() << "\n";
+        std::cerr << kProgram << error.what() << "\n";
         return 1;
     }
     return 0;
