@@ -25,11 +25,13 @@ int Usage() {
     return 2;
 }
 
-// One line a button, for scripts that click by caption: screen, caption, centre x and y.
+// One line a button, for scripts that find buttons by caption: screen, caption, left, top,
+// width, height, centre x and y, in surface pixels.
 int PrintButtons() {
-    for (const TMenuButton& button : kMenuButtons)
-        std::cout << GameScreenName(button.Screen) << ' ' << button.Caption << ' '
-                  << button.CentreX() << ' ' << button.CentreY() << '\n';
+    for (const TMenuButton& b : kMenuButtons)
+        std::cout << GameScreenName(b.Screen) << ' ' << b.Caption << ' ' << b.Left << ' ' << b.Top
+                  << ' ' << b.Width << ' ' << b.Height << ' ' << b.CentreX() << ' ' << b.CentreY()
+                  << '\n';
     return std::cout.flush() ? 0 : 1;
 }
 

@@ -188,7 +188,8 @@ e2e_key_up() { xdotool keyup "$1"; }
 # screen).
 e2e_buttons() {
     local replay=${SPACEBATTLE_REPLAY:-$(dirname "${SPACEBATTLE:-.}")/spacebattle-replay}
-    [ -x "$replay" ] || e2e_fail "no $replay to list the buttons"
+    [ -x "$replay" ] || replay=${SPACEBATTLE_BUILD:-build}/spacebattle-replay
+    [ -x "$replay" ] || e2e_fail "no spacebattle-replay to list the buttons"
     "$replay" --print-buttons || e2e_fail "$replay --print-buttons failed"
 }
 
