@@ -118,9 +118,17 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(ReplayRunnerTest, WritesOneStateLinePerTick) {
     const auto lines = Lines(RunScript("run 3\n" + ClickText("Settings") + "run 1\n"));
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0],
-              R"({"tick":1,"screen":"gsMainMenu","next":"gsNone","frameCount":0,"mousePos":[0,0],)"
-              R"("mouseUpPos":[-1,-1],"mouseIsDown":false,"closed":false,"cues":[],"sprites":[]})");
+    // The digest covers the pixels, and so the machine's fonts: only its form is fixed here.
+    const std::string head =
+        R"({"tick":1,"screen":"gsMainMenu","next":"gsNone","frameCount":0,"mousePos":[0,0],)"
+        R"("mouseUpPos":[-1,-1],"mouseIsDown":false,"closed":false,"cues":[],"sprites":[],)"
+        R"("digest":")";
+    ASSERT_EQ(lines[0].size(), head.size() + 18) << lines[0];
+    EXPECT_EQ(lines[0].substr(0, head.size()), head);
+    EXPECT_EQ(lines[0].find_first_not_of("0123456789abcdef", head.size()), head.size() + 16);
+    EXPECT_EQ(lines[0].substr(head.size() + 16), "\"}");
+    EXPECT_NE(lines[1].substr(head.size(), 16), lines[0].substr(head.size(), 16))
+        << "the menu's silver comes in the second frame";
     EXPECT_NE(lines[3].find(R"("screen":"gsSettings")"), std::string::npos) << lines[3];
     EXPECT_NE(lines[3].find(R"("mousePos":[337,312])"), std::string::npos) << lines[3];
 }
