@@ -278,13 +278,13 @@ TEST_F(MenuTest, LeavingTheBattleOverStartHoversItWithoutStartingAgain) {
 // menu's outlines are 1 pixel wide again.
 TEST_F(MenuTest, OutlinesAreOnePixelWideAfterABattle) {
     Ticks(2);
-    ClickAt(110, 310);
+    ClickButton("Start");
     Ticks(3);
     ASSERT_EQ(form->CurrentScreen, gsBattle);
     EXPECT_EQ(form->DXDraw.Surface().Canvas().Pen.Width, 1);
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     Tick();
-    ReleaseKey(kEscape);
+    ReleaseKey(kVkEscape);
     MoveMouse(700, 500);
     Ticks(2);
     ASSERT_EQ(form->CurrentScreen, gsMainMenu);
@@ -299,16 +299,16 @@ TEST_F(MenuTest, OutlinesAreOnePixelWideAfterABattle) {
 // left: the menu does not start another one.
 TEST_F(MenuTest, AClickInTheBattleDoesNotStartTheNextOne) {
     Ticks(2);
-    ClickAt(110, 310);
+    ClickButton("Start");
     Tick();
     ASSERT_EQ(form->CurrentScreen, gsBattle);
     Ticks(2);
-    ClickAt(110, 310);
+    ClickButton("Start");
     Tick();
     ASSERT_EQ(form->CurrentScreen, gsBattle);
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     Tick();
-    ReleaseKey(kEscape);
+    ReleaseKey(kVkEscape);
     ASSERT_EQ(form->CurrentScreen, gsMainMenu);
     for (int frame = 0; frame < 3; ++frame) {
         Tick();
