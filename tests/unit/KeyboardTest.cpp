@@ -4,6 +4,7 @@
 #include "platform/DXInput.h"
 #include "platform/VirtualKeys.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/sdl/KeyTable.h"
 
 namespace {
 
