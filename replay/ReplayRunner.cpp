@@ -60,6 +60,21 @@ void ReplayRunner::Do(const ReplayCommand& command) {
     case Kind::Shot:
         Shot(command);
         break;
+    case Kind::PadConnect:
+        host_.Pads.Connect(command.pad);
+        break;
+    case Kind::PadDisconnect:
+        host_.Pads.Disconnect(command.pad);
+        break;
+    case Kind::PadDown:
+        host_.Pads.SetButton(command.pad, command.padButton, true);
+        break;
+    case Kind::PadUp:
+        host_.Pads.SetButton(command.pad, command.padButton, false);
+        break;
+    case Kind::PadAxis:
+        host_.Pads.SetAxis(command.pad, command.padAxis, std::int16_t(command.value));
+        break;
     }
 }
 
