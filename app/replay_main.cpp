@@ -1,12 +1,20 @@
 // spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE]
 //                    [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] [--realtime]
+// spacebattle-replay --print-buttons
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <system_error>
+#include <variant>
 
+#include "game/MenuButtons.h"
 #include "net/SessionAddress.h"
 #include "replay/ReplayRunner.h"
 #include "replay/SessionDriver.h"
@@ -14,15 +22,18 @@
 
 namespace {
 
+constexpr const char* kProgram = "spacebattle-replay: ";
+
 int Usage() {
     std::cerr << "usage: spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE]\n"
                  "       [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] "
-                 "[--realtime]\n";
+                 "[--realtime]\n"
+                 "       spacebattle-replay --print-buttons\n";
     return 2;
 }
 
 int Refuse(const std::string& problem) {
-    std::cerr << "spacebattle-replay: " << problem << "\n";
+    std::cerr << kProgram << problem << "\n";
     return 2;
 }
 
@@ -34,6 +45,33 @@ bool Take(const std::variant<T, std::string>& parsed, T& target, std::string& pr
     }
     target = std::get<T>(parsed);
     return true;
+}
+
+// One line a button, for scripts that find buttons by caption: screen, caption, left, top,
+// width, height, centre x and y, in surface pixels.
+int PrintButtons() {
+    for (const TMenuButton& b : kMenuButtons)
+        std::cout << GameScreenName(b.Screen) << ' ' << b.Caption << ' ' << b.Left << ' ' << b.Top
+                  << ' ' << b.Width << ' ' << b.Height << ' ' << b.CentreX() << ' ' << b.CentreY()
+                  << '\n';
+    return std::cout.flush() ? 0 : 1;
+}
+
+// The whole script, or nothing with a message.
+std::optional<std::string> ReadScript(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        std::cerr << kProgram << "cannot read " << path << ": it is a folder\n";
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (file) text << file.rdbuf();
+    if (!file || file.bad()) {
+        std::cerr << kProgram << "cannot read " << path << ": " << std::strerror(errno) << "\n";
+        return std::nullopt;
+    }
+    return text.str();
 }
 
 } // namespace
@@ -49,7 +87,9 @@ int main(int argc, char** argv) {
             target = argv[++i];
             return true;
         };
-        if (arg == "--state") {
+        if (arg == "--print-buttons" && argc == 2) {
+            return PrintButtons();
+        } else if (arg == "--state") {
             if (!value(statePath)) return Usage();
         } else if (arg == "--shots") {
             if (!value(shotsDir)) return Usage();
@@ -106,14 +146,12 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::ifstream scriptFile(*scriptPath);
-    if (!scriptFile) {
-        std::cerr << "spacebattle-replay: cannot read " << *scriptPath << "\n";
-        return 2;
-    }
+    const std::optional<std::string> text = ReadScript(*scriptPath);
+    if (!text) return 2;
     std::vector<ReplayCommand> commands;
     try {
-        commands = ParseReplayScript(scriptFile);
+        std::istringstream script(*text);
+        commands = ParseReplayScript(script);
     } catch (const ReplayScriptError& error) {
         std::cerr << *scriptPath << ":" << error.Line() << ": " << error.what() << "\n";
         return 2;
@@ -124,17 +162,23 @@ int main(int argc, char** argv) {
     if (statePath) {
         stateFile.open(*statePath, std::ios::binary | std::ios::trunc);
         if (!stateFile) {
-            std::cerr << "spacebattle-replay: cannot write " << *statePath << "\n";
+            std::cerr << kProgram << "cannot write " << *statePath << ": " << std::strerror(errno)
+                      << "\n";
             return 2;
         }
         options.state = &stateFile;
+        options.stateName = *statePath;
     }
     if (shotsDir) options.shots = *shotsDir;
-    options.recordAudio = audioPath.has_value();
 
     std::unique_ptr<SessionDriver> driver;
     options.beforePeriod = [&driver] { return !driver || driver->WaitForTick(); };
     try {
+        std::optional<WavWriter> audio;
+        if (audioPath) {
+            audio.emplace(*audioPath);
+            options.audio = &*audio;
+        }
         ReplayRunner runner(options);
         // The session lets go of the form before the form goes.
         struct DriverEnd {
@@ -146,7 +190,13 @@ int main(int argc, char** argv) {
             if (network->host) std::cout << "port " << driver->Port() << std::endl;
         }
         runner.Run(commands);
-        if (audioPath) WriteWav(*audioPath, runner.AudioSpec(), runner.Audio());
+        if (audio) audio->Finish(runner.AudioSpec());
+        if (statePath) {
+            stateFile.close();
+            if (!stateFile)
+                throw std::runtime_error("cannot write " + *statePath + ": " +
+                                         std::strerror(errno));
+        }
         if (driver) {
             std::cerr << "spacebattle-replay: session " << driver->Figures() << "\n";
             if (!driver->Problem().empty()) {
@@ -154,8 +204,11 @@ int main(int argc, char** argv) {
                 return 3;
             }
         }
+    } catch (const ReplayError& error) {
+        std::cerr << *scriptPath << ":" << error.Line() << ": " << error.what() << "\n";
+        return 1;
     } catch (const std::exception& error) {
-        std::cerr << "spacebattle-replay: " << error.what() << "\n";
+        std::cerr << kProgram << error.what() << "\n";
         return 1;
     }
     return 0;

@@ -24,29 +24,19 @@ void SoftwarePresentDisplay::Present(const SDL_Surface& surface) {
 
 BenchGame::BenchGame() {
     errors_.EchoToStderr = true;
-    application_.CreateForm(std::make_unique<TGameForm>(host_));
-    form_ = static_cast<TGameForm*>(application_.MainForm());
-    application_.ShowMainForm();
+    game_.Start();
+    form_ = &game_.Form();
     if (!Tick()) throw std::runtime_error("the game did not start");
 }
 
-BenchGame::~BenchGame() {
-    application_.Finish();
-}
+BenchGame::~BenchGame() = default;
 
 bool BenchGame::Tick() {
-    clock_.Advance(16);
-    return application_.Idle(true);
-}
-
-void BenchGame::Click(int x, int y) {
-    form_->DXDraw.MouseMove(x, y);
-    form_->DXDraw.MouseDown(TMouseButton::mbLeft, x, y);
-    form_->DXDraw.MouseUp(TMouseButton::mbLeft, x, y);
+    return game_.FramePeriod();
 }
 
 void BenchGame::FillBattle() {
-    Click(110, 310); // "Start"
+    ClickButton("Start");
     Tick();
     Tick();
     if (form_->CurrentScreen != gsBattle) throw std::runtime_error("no battle");
@@ -64,7 +54,7 @@ void BenchGame::FillBattle() {
     }
     Pin();
     // Move the pointer off the buttons' places for a plain frame.
-    form_->DXDraw.MouseMove(700, 550);
+    game_.MoveMouse(700, 550);
 }
 
 void BenchGame::Pin() {

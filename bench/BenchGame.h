@@ -4,12 +4,13 @@
 // the window of an 800x600x16 screen.
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "game/GameForm.h"
-#include "platform/Application.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/sdl/FramePresenter.h"
+#include "replay/HeadlessGame.h"
 
 class SoftwarePresentDisplay : public DisplayDevice {
   public:
@@ -36,7 +37,8 @@ class BenchGame {
     TGameForm& Form() { return *form_; }
     // One frame period; false when no tick ran.
     bool Tick();
-    void Click(int x, int y);
+    // A click in the middle of the menu button with that caption.
+    void ClickButton(std::string_view caption) { game_.ClickButton(caption); }
     // From the menu into a battle, then up to the most the game allows: 4 ships and 36 missiles,
     // all on the field, none touching another.
     void FillBattle();
@@ -58,7 +60,7 @@ class BenchGame {
     ManualClock clock_;
     RecordingErrorBox errors_;
     Host host_{display_, keyboard_, audio_, clock_, errors_};
-    TApplication application_{errors_};
+    HeadlessGame game_{host_, clock_};
     TGameForm* form_ = nullptr;
     std::vector<Pinned> pinned_;
 };

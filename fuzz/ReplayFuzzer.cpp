@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/GameForm.h"
+#include "game/MenuButtons.h"
 #include "replay/GameInvariants.h"
 #include "replay/ReplayRunner.h"
 #include "sprites/ShipData.h"
@@ -117,12 +118,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 8:
         case 9: {
-            // A click on one of the buttons: "Exit"/"Back", "Start", "Settings".
-            const int buttons[][2] = {{110, 110}, {110, 310}, {310, 310}};
-            const auto& at = buttons[input.ConsumeIntegralInRange<std::size_t>(0, 2)];
+            // A click in the middle of any menu button, whichever screen is showing.
+            const TMenuButton& button =
+                kMenuButtons[input.ConsumeIntegralInRange<std::size_t>(0, kMenuButtons.size() - 1)];
             command.kind = Kind::Move;
-            command.x = at[0];
-            command.y = at[1];
+            command.x = button.CentreX();
+            command.y = button.CentreY();
             player.Do(command);
             player.Do(Command(Kind::MouseDown));
             player.Do(Command(Kind::MouseUp));

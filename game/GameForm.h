@@ -13,6 +13,7 @@
 #include "game/CommandSource.h"
 #include "game/GameScreen.h"
 #include "game/KeyboardCommands.h"
+#include "game/MenuButtons.h"
 #include "game/PadCommands.h"
 #include "game/PadControls.h"
 #include "game/SessionLink.h"
@@ -88,6 +89,7 @@ public:
     void DXDrawMouseUp(TMouseButton button, int x, int y);
     void MakeButton(const std::string& caption, std::int32_t left, std::int32_t top,
                     std::int32_t width, std::int32_t height, TDXBtn& button);
+    void MakeButton(const TMenuButton& entry, TDXBtn& button);
     bool DrawButton(const TDXBtn& button);
 
     void EnterMenu();

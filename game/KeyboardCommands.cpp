@@ -1,8 +1,6 @@
 #include "game/KeyboardCommands.h"
 
-namespace {
-constexpr int kEscape = 27;
-} // namespace
+#include "platform/VirtualKeys.h"
 
 TTickCommand CommandFromKeys(const TDXInput& input, const TRoster& roster) {
     TTickCommand command;
@@ -15,7 +13,7 @@ TTickCommand CommandFromKeys(const TDXInput& input, const TRoster& roster) {
         if (input.KeyDown(keys.TurnLeft)) player.Set(saTurnLeft);
         if (input.KeyDown(keys.TurnRight)) player.Set(saTurnRight);
     }
-    command.Escape = input.KeyDown(kEscape);
+    command.Escape = input.KeyDown(kVkEscape);
     return command;
 }
 

@@ -1,5 +1,6 @@
 // The main menu and the settings screen.
 #include "game/GameForm.h"
+#include "game/MenuButtons.h"
 
 namespace {
 // Read as 5-6-5 this is a strong blue; it is written into the pixels as it stands.
@@ -18,11 +19,11 @@ void TGameForm::EnterMenu() {
 void TGameForm::MenuFrame() {
     DXDraw.Surface().Fill(kMenuBackground);
     TDXBtn button;
-    MakeButton("Exit", 100, 100, 75, 25, button);
+    MakeButton(MenuButton(mbExit), button);
     if (DrawButton(button)) Close();
-    MakeButton("Start", 100, 300, 75, 25, button);
+    MakeButton(MenuButton(mbStart), button);
     if (DrawButton(button) && (!Link || Link->StartClicked(*this))) NextScreen = gsBattle;
-    MakeButton("Settings", 300, 300, 75, 25, button);
+    MakeButton(MenuButton(mbSettings), button);
     if (DrawButton(button)) NextScreen = gsSettings;
     if (Link) DXDraw.Surface().Canvas().TextOut(100, 550, Link->MenuLine());
     if (!Command.Escape)
@@ -38,9 +39,9 @@ void TGameForm::EnterSettings() {}
 void TGameForm::SettingsFrame() {
     DXDraw.Surface().Fill(kMenuBackground);
     TDXBtn button;
-    MakeButton("Back", 100, 100, 75, 25, button);
+    MakeButton(MenuButton(mbBack), button);
     if (DrawButton(button)) NextScreen = gsMainMenu;
-    MakeButton("Player1", 200, 100, 75, 25, button);
+    MakeButton(MenuButton(mbPlayer1), button);
     DrawButton(button); // drawn and tested; it does nothing
     if (Command.Escape) NextScreen = gsMainMenu;
 }

@@ -1,7 +1,9 @@
 // The pointer state, the pointer picture and the buttons the game draws itself.
 #include "game/GameForm.h"
 
-void TGameForm::DXDrawMouseMove(int x, int y) { MousePos = TPoint{x, y}; }
+void TGameForm::DXDrawMouseMove(int x, int y) {
+    MousePos = TPoint{x, y};
+}
 
 void TGameForm::DXDrawMouseDown(TMouseButton /*button*/, int /*x*/, int /*y*/) {
     MouseIsDown = true;
@@ -35,6 +37,11 @@ void TGameForm::MakeButton(const std::string& caption, std::int32_t left, std::i
     button.Top = top;
     button.Width = width;
     button.Height = height;
+}
+
+void TGameForm::MakeButton(const TMenuButton& entry, TDXBtn& button) {
+    MakeButton(std::string(entry.Caption), entry.Left, entry.Top, entry.Width, entry.Height,
+               button);
 }
 
 bool TGameForm::DrawButton(const TDXBtn& button) {

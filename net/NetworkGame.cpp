@@ -1,37 +1,11 @@
 #include "net/NetworkGame.h"
 
-#include <SDL.h>
-
-#include <cstring>
-
 #include "game/GameForm.h"
+#include "game/StateDigest.h"
 
 namespace net {
 
-std::uint64_t BattleDigest(TGameForm& form) {
-    std::uint64_t hash = 14695981039346656037ull;
-    auto mix = [&hash](std::uint64_t value, int bytes) {
-        for (int n = 0; n < bytes; ++n)
-            hash = (hash ^ ((value >> (8 * n)) & 0xFF)) * 1099511628211ull;
-    };
-    mix(form.Random.State(), 4);
-    mix(std::uint32_t(form.FrameCount), 4);
-    const SDL_Surface& surface = form.DXDraw.Surface().Sdl();
-    const auto* pixels = static_cast<const std::uint8_t*>(surface.pixels);
-    const int rowBytes = surface.w * surface.format->BytesPerPixel;
-    for (int y = 0; y < surface.h; ++y) {
-        const std::uint8_t* row = pixels + std::ptrdiff_t(y) * surface.pitch;
-        for (int x = 0; x + 8 <= rowBytes; x += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, row + x, 8);
-            hash = (hash ^ word) * 1099511628211ull;
-        }
-    }
-    return hash;
-}
-
-NetworkGame::NetworkGame(Session& session, TGameForm& form, FormDigest digest)
-    : session_(session), form_(&form), digest_(std::move(digest)) {
+NetworkGame::NetworkGame(Session& session, TGameForm& form) : session_(session), form_(&form) {
     form_->Link = this;
     form_->AgreeBattleCommand = [this](const TTickCommand& local) {
         return session_.RunTick(local);
@@ -77,7 +51,7 @@ bool NetworkGame::StartClicked(TGameForm& form) {
 }
 
 void NetworkGame::BattleTickDone(TGameForm& form) {
-    session_.TickDigest(digest_(form));
+    session_.TickDigest(SharedStateDigest(form));
 }
 
 void NetworkGame::BattleLeft() {

@@ -1,10 +1,9 @@
 #pragma once
 // Plays the form in a session: the session's battle starts and stops move the form between
-// screens, the battle frames run on the agreed commands, and each battle tick's digest goes
-// to the other machines.
+// screens, the battle frames run on the agreed commands, and each battle tick's shared digest
+// goes to the other machines.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "game/SessionLink.h"
@@ -14,14 +13,9 @@ class TGameForm;
 
 namespace net {
 
-// The digest of the form after a battle tick.
-using FormDigest = std::function<std::uint64_t(TGameForm&)>;
-// The surface as the battle frame drew it, the generator and the frame count.
-std::uint64_t BattleDigest(TGameForm& form);
-
 class NetworkGame : public SessionLink {
   public:
-    NetworkGame(Session& session, TGameForm& form, FormDigest digest = BattleDigest);
+    NetworkGame(Session& session, TGameForm& form);
     ~NetworkGame() override;
     NetworkGame(const NetworkGame&) = delete;
     NetworkGame& operator=(const NetworkGame&) = delete;
@@ -43,7 +37,6 @@ class NetworkGame : public SessionLink {
   private:
     Session& session_;
     TGameForm* form_; // until it goes
-    FormDigest digest_;
     std::string notice_;
 };
 

@@ -53,6 +53,9 @@ public:
     // True when frames can be drawn; restores lost surfaces (cleared to black) first.
     bool CanDraw();
     DrawSurface& Surface() { return *surface_; }
+    const DrawSurface& Surface() const { return *surface_; }
+    // False before the display is first set up.
+    bool HasSurface() const { return surface_ != nullptr; }
     // Shows the drawing surface, centred, after the vertical blank.
     void Flip();
 

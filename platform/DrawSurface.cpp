@@ -14,3 +14,8 @@ std::uint16_t DrawSurface::Pixel(int x, int y) const {
     const auto* row = static_cast<const std::uint8_t*>(pixels_->pixels) + y * pixels_->pitch;
     return reinterpret_cast<const std::uint16_t*>(row)[x];
 }
+
+std::span<const std::uint8_t> DrawSurface::RowBytes(int y) const {
+    const auto* row = static_cast<const std::uint8_t*>(pixels_->pixels) + std::ptrdiff_t(y) * pixels_->pitch;
+    return {row, std::size_t(pixels_->w) * 2};
+}

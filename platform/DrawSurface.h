@@ -2,6 +2,7 @@
 // The off-screen RGB565 surface every frame is drawn on, with its canvas.
 
 #include <cstdint>
+#include <span>
 
 #include "platform/Canvas.h"
 #include "platform/SdlPtr.h"
@@ -17,6 +18,9 @@ public:
     // The surface's pixel value for a colour.
     std::uint32_t ColorMatch(TColor color) const;
     TCanvas& Canvas() { return canvas_; }
+    const TCanvas& Canvas() const { return canvas_; }
+    // Row y's pixels as bytes, Width() * 2 of them.
+    std::span<const std::uint8_t> RowBytes(int y) const;
     SDL_Surface& Sdl() { return *pixels_; }
     const SDL_Surface& Sdl() const { return *pixels_; }
     std::uint16_t Pixel(int x, int y) const;

@@ -4,59 +4,66 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "replay/ReplayScript.h"
-#include "platform/Application.h"
 #include "platform/headless/HeadlessHost.h"
+#include "replay/HeadlessGame.h"
+#include "replay/ReplayScript.h"
+#include "replay/WavFile.h"
 
 class TGameForm;
 
 struct ReplayOptions {
-    std::ostream* state = nullptr;             // one JSON line per tick run
+    std::ostream* state = nullptr;              // one JSON line per tick run
+    std::string stateName = "the state log";    // for messages
     std::optional<std::filesystem::path> shots; // folder for `shot NAME`
-    bool recordAudio = false;
+    AudioSink* audio = nullptr;                 // the mixed sound, one frame period at a time
     // Asked before each frame period; false ends the run there (a network session's end).
     std::function<bool()> beforePeriod;
 };
 
-class ReplayRunner {
-public:
-    explicit ReplayRunner(ReplayOptions options);
-    ~ReplayRunner();
+// A command the game could not carry out, such as a shot with no frame to take.
+class ReplayError : public std::runtime_error {
+  public:
+    ReplayError(int line, const std::string& reason) : std::runtime_error(reason), line_(line) {}
+    int Line() const { return line_; }
 
-    // Runs the commands until they end or the form closes.
+  private:
+    int line_;
+};
+
+class ReplayRunner {
+  public:
+    explicit ReplayRunner(ReplayOptions options);
+
+    // Runs the commands until they end or the form closes. Throws ReplayError for a shot
+    // before the first frame or after the close, and std::runtime_error when output is lost.
     void Run(const std::vector<ReplayCommand>& commands);
 
-    // The mixed sound output so far, in the device's format.
-    const std::vector<std::uint8_t>& Audio() const { return audio_; }
     const SDL_AudioSpec& AudioSpec() const { return host_.Audio.Spec(); }
-    bool Closed() const;
-    TGameForm& Form() { return *form_; }
+    bool Closed() const { return game_.Closed(); }
+    TGameForm& Form() { return game_.Form(); }
     HeadlessHost& Host() { return host_; }
+    // The frame shown last, or null before the first.
+    const SDL_Surface* LastFrame() const { return host_.Display.LastFrame.get(); }
 
-    static constexpr int kFramesPerSecond = 60;
+    static constexpr int kFramesPerSecond = HeadlessGame::kFramesPerSecond;
 
-private:
+  private:
+    void Do(const ReplayCommand& command);
     void RunFramePeriods(std::int64_t count);
     void FramePeriod();
-    void Shot(const std::string& name);
-    std::string StateLineFor();
+    void Shot(const ReplayCommand& command);
 
     ReplayOptions options_;
     HeadlessHost host_;
-    TApplication application_;
-    TGameForm* form_ = nullptr;
+    HeadlessGame game_{host_};
     bool active_ = true;
     bool stopped_ = false;
-    int pointerX_ = 0;
-    int pointerY_ = 0;
-    std::int64_t periods_ = 0;
     std::int64_t ticks_ = 0;
     std::vector<std::string> cues_;
-    std::vector<std::uint8_t> audio_;
 };

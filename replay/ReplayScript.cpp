@@ -12,7 +12,8 @@ namespace {
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream stream(line.substr(0, line.find('#')));
     std::vector<std::string> words;
-    for (std::string word; stream >> word;) words.push_back(word);
+    for (std::string word; stream >> word;)
+        words.push_back(word);
     return words;
 }
 
@@ -20,9 +21,9 @@ std::int64_t Number(const std::string& word, std::int64_t low, std::int64_t high
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size())
-        throw ReplayScriptError(line, "not a whole number: '" + word + "'");
+        throw ReplayScriptError(line, "not a whole number: " + QuotedWord(word));
     if (value < low || value > high)
-        throw ReplayScriptError(line, "'" + word + "' is out of range " + std::to_string(low) +
+        throw ReplayScriptError(line, QuotedWord(word) + " is out of range " + std::to_string(low) +
                                           ".." + std::to_string(high));
     return value;
 }
@@ -31,7 +32,7 @@ TMouseButton Button(const std::string& word, int line) {
     if (word == "left") return TMouseButton::mbLeft;
     if (word == "right") return TMouseButton::mbRight;
     if (word == "middle") return TMouseButton::mbMiddle;
-    throw ReplayScriptError(line, "no such mouse button: '" + word + "'");
+    throw ReplayScriptError(line, "no such mouse button: " + QuotedWord(word));
 }
 
 // Shot names become file names: plain names only, so a script cannot write elsewhere.
@@ -44,6 +45,24 @@ bool PlainName(const std::string& name) {
 }
 
 } // namespace
+
+std::string QuotedWord(std::string_view word, std::size_t most) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string quoted = "'";
+    for (const char c : word.substr(0, most)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && c != '\'' && c != '\\') {
+            quoted += c;
+        } else {
+            quoted += "\\x";
+            quoted += kHex[byte >> 4];
+            quoted += kHex[byte & 0xf];
+        }
+    }
+    quoted += '\'';
+    if (word.size() > most) quoted += "...";
+    return quoted;
+}
 
 std::vector<ReplayCommand> ParseReplayScript(std::istream& script) {
     using Kind = ReplayCommand::Kind;
@@ -60,13 +79,14 @@ std::vector<ReplayCommand> ParseReplayScript(std::istream& script) {
         const std::string& verb = words[0];
         auto expectArguments = [&](std::size_t count) {
             if (words.size() != count + 1)
-                throw ReplayScriptError(lineNumber, "'" + verb + "' takes " +
+                throw ReplayScriptError(lineNumber, QuotedWord(verb) + " takes " +
                                                         std::to_string(count) + " argument(s)");
         };
         if (verb == "run") {
             expectArguments(1);
             command.kind = Kind::Run;
-            command.count = Number(words[1], 0, std::numeric_limits<std::int32_t>::max(), lineNumber);
+            command.count =
+                Number(words[1], 0, std::numeric_limits<std::int32_t>::max(), lineNumber);
         } else if (verb == "keydown" || verb == "keyup") {
             expectArguments(1);
             command.kind = verb == "keydown" ? Kind::KeyDown : Kind::KeyUp;
@@ -82,19 +102,25 @@ std::vector<ReplayCommand> ParseReplayScript(std::istream& script) {
             command.button = Button(words[1], lineNumber);
         } else if (verb == "focus") {
             expectArguments(1);
-            if (words[1] == "off") command.kind = Kind::FocusOff;
-            else if (words[1] == "on") command.kind = Kind::FocusOn;
-            else throw ReplayScriptError(lineNumber, "focus is 'on' or 'off'");
+            if (words[1] == "off")
+                command.kind = Kind::FocusOff;
+            else if (words[1] == "on")
+                command.kind = Kind::FocusOn;
+            else
+                throw ReplayScriptError(lineNumber,
+                                        "focus is 'on' or 'off', not " + QuotedWord(words[1]));
         } else if (verb == "shot") {
             expectArguments(1);
             command.kind = Kind::Shot;
             command.name = words[1];
             if (!PlainName(command.name))
-                throw ReplayScriptError(lineNumber, "a shot name is letters, digits, '-', '_' and '.'");
+                throw ReplayScriptError(lineNumber,
+                                        "a shot name is letters, digits, '-', '_' and '.', not " +
+                                            QuotedWord(command.name));
         } else if (verb == "pad") {
             command = ParsePadLine(words, lineNumber);
         } else {
-            throw ReplayScriptError(lineNumber, "unknown command '" + verb + "'");
+            throw ReplayScriptError(lineNumber, "unknown command " + QuotedWord(verb));
         }
         commands.push_back(std::move(command));
     }

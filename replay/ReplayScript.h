@@ -5,6 +5,7 @@
 #include <istream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/DXDraw.h"
@@ -41,15 +42,20 @@ struct ReplayCommand {
     int line = 0;
 };
 
+// what() is the reason alone; the caller puts the file and line in front.
 class ReplayScriptError : public std::runtime_error {
-public:
-    ReplayScriptError(int line, const std::string& message)
-        : std::runtime_error("line " + std::to_string(line) + ": " + message), line_(line) {}
+  public:
+    ReplayScriptError(int line, const std::string& reason)
+        : std::runtime_error(reason), line_(line) {}
     int Line() const { return line_; }
 
-private:
+  private:
     int line_;
 };
+
+// A word from a script, fit to print: in single quotes, bytes outside printable ASCII (and the
+// quote and backslash) as \xNN, cut after `most` bytes of the word with "..." after the quote.
+std::string QuotedWord(std::string_view word, std::size_t most = 32);
 
 // Throws ReplayScriptError naming the first line that cannot be parsed.
 std::vector<ReplayCommand> ParseReplayScript(std::istream& script);

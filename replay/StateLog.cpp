@@ -1,6 +1,9 @@
 #include "replay/StateLog.h"
 
+#include <cstdio>
+
 #include "game/GameForm.h"
+#include "game/StateDigest.h"
 #include "replay/JsonLine.h"
 #include "sprites/GunSprite.h"
 #include "sprites/ShipSprite.h"
@@ -64,6 +67,10 @@ std::string StateLine(long long tick, TGameForm& form, const std::vector<std::st
     for (const std::string& cue : cues) line.StringInArray(cue);
     line.EndArray();
     WriteSprites(line, form);
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx",
+                  static_cast<unsigned long long>(StateDigest(form)));
+    line.Field("digest", std::string_view(digest, 16));
     line.End();
     return line.Text();
 }

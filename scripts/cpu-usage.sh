@@ -75,8 +75,8 @@ read -r px py <<<"$(at 400 450)"
 e2e_move "$px" "$py"
 measure menu
 
-read -r px py <<<"$(at 130 310)"
-e2e_click "$px" "$py" # "Start"
+read -r px py <<<"$(at $(e2e_button_centre Start))"
+e2e_click "$px" "$py"
 e2e_wait_rgb "$x" "$y" 0 0 0 battle
 # Player 1 speeds up, turns and fires; player 2 fires; player 3 turns; player 4 slows down.
 held=(w d Shift_L h Left KP_5)

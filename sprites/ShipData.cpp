@@ -1,5 +1,7 @@
 #include "sprites/ShipData.h"
 
+#include "platform/VirtualKeys.h"
+
 TRoster ShipData;
 
 TShipKeys PackKeys(std::uint8_t fire, std::uint8_t speedUp, std::uint8_t slowDown,
@@ -13,8 +15,8 @@ void FillRoster(TRoster& roster) {
     roster[2].PlayerName = "Player3";
     roster[3].PlayerName = "Player4";
     // Shift, W S A D / H, I K J L / keypad 0, arrows / keypad +, keypad 8 5 4 6
-    roster[0].KeyCodes = PackKeys(16, 87, 83, 65, 68);
-    roster[1].KeyCodes = PackKeys(72, 73, 75, 74, 76);
-    roster[2].KeyCodes = PackKeys(96, 38, 40, 37, 39);
-    roster[3].KeyCodes = PackKeys(107, 104, 101, 100, 102);
+    roster[0].KeyCodes = PackKeys(kVkShift, kVkW, kVkS, kVkA, kVkD);
+    roster[1].KeyCodes = PackKeys(kVkH, kVkI, kVkK, kVkJ, kVkL);
+    roster[2].KeyCodes = PackKeys(kVkNumpad0, kVkUp, kVkDown, kVkLeft, kVkRight);
+    roster[3].KeyCodes = PackKeys(kVkAdd, kVkNumpad8, kVkNumpad5, kVkNumpad4, kVkNumpad6);
 }

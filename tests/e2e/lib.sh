@@ -6,7 +6,7 @@
 #   e2e_start_xvfb 800x600x16
 #   e2e_start_game
 #   e2e_wait_rgb 50 50 0 28 255 menu   # waits for the menu's blue, screenshot menu.png
-#   e2e_click 130 118                   # "Exit"
+#   e2e_click_button Exit
 #   e2e_expect_exit 0
 #
 # Environment: SPACEBATTLE (the game binary, required), SPACEBATTLE_BUILD (screenshots go to
@@ -181,6 +181,44 @@ e2e_click() {
 # The game reads keys as held, so a key must stay down across at least one frame.
 e2e_key_down() { xdotool keydown "$1"; }
 e2e_key_up() { xdotool keyup "$1"; }
+
+# The menu buttons come from the table the game draws them from, as printed by
+# `spacebattle-replay --print-buttons`: one line a button, "SCREEN CAPTION LEFT TOP WIDTH HEIGHT
+# CENTRE_X CENTRE_Y" in surface pixels (the surface's top-left is the screen's on an 800x600
+# screen).
+e2e_buttons() {
+    local replay=${SPACEBATTLE_REPLAY:-$(dirname "${SPACEBATTLE:-.}")/spacebattle-replay}
+    [ -x "$replay" ] || replay=${SPACEBATTLE_BUILD:-build}/spacebattle-replay
+    [ -x "$replay" ] || e2e_fail "no spacebattle-replay to list the buttons"
+    "$replay" --print-buttons || e2e_fail "$replay --print-buttons failed"
+}
+
+# Prints field $2 (3 left, 4 top, 5 width, 6 height, 7 centre x, 8 centre y) of button $1.
+e2e_button_field() {
+    local value
+    value=$(e2e_buttons | awk -v caption="$1" -v field="$2" '$2 == caption { print $field }')
+    [ -n "$value" ] || e2e_fail "no menu button \"$1\""
+    echo "$value"
+}
+
+# Prints "LEFT TOP" of button $1, or "X Y" of its centre.
+e2e_button_corner() { echo "$(e2e_button_field "$1" 3) $(e2e_button_field "$1" 4)"; }
+e2e_button_centre() { echo "$(e2e_button_field "$1" 7) $(e2e_button_field "$1" 8)"; }
+
+# Clicks (or only moves to, with e2e_move_to_button) the middle of button $1; $2 $3 is where the
+# surface's top-left lies on the screen (default 0 0).
+e2e_click_button() {
+    local centre
+    centre=$(e2e_button_centre "$1")
+    read -r x y <<<"$centre"
+    e2e_click $((x + ${2:-0})) $((y + ${3:-0}))
+}
+e2e_move_to_button() {
+    local centre
+    centre=$(e2e_button_centre "$1")
+    read -r x y <<<"$centre"
+    e2e_move $((x + ${2:-0})) $((y + ${3:-0}))
+}
 
 # Takes a screenshot of the whole screen as $E2E_SHOTS/<name>.png and prints its path.
 e2e_shot() {

@@ -29,10 +29,11 @@ audio_samples() { echo $(($(stat -c %s "$1") / 2)); }
 e2e_start_xvfb 800x600x16
 e2e_start_game
 e2e_move 600 500
-e2e_wait_rgb 172 322 "${SILVER[@]}" menu >/dev/null
+read -r start_left start_top <<<"$(e2e_button_corner Start)"
+e2e_wait_rgb $((start_left + 72)) $((start_top + 22)) "${SILVER[@]}" menu >/dev/null
 
 # --- Start: four ships with their labels on a black field.
-e2e_click 110 310
+e2e_click_button Start
 e2e_move 795 595 # park the pointer in the corner
 e2e_wait_rgb 700 20 "${BLACK[@]}" battle >/dev/null
 sleep 0.3
@@ -72,7 +73,7 @@ e2e_key_up Escape
 e2e_wait_rgb 5 5 "${BLUE[@]}" back >/dev/null
 sleep 0.3
 e2e_game_running || e2e_fail "the game ended instead of returning to the menu"
-e2e_wait_rgb 172 322 "${SILVER[@]}" menu-again >/dev/null
+e2e_wait_rgb $((start_left + 72)) $((start_top + 22)) "${SILVER[@]}" menu-again >/dev/null
 
 e2e_key_down Escape
 e2e_wait_exit 10

@@ -47,9 +47,12 @@ e2e_wait_rgb 5 5 "${BLUE[@]}" enlarged >/dev/null
 shot="$E2E_SHOTS/enlarged.png"
 e2e_expect_rgb "$shot" 0 0 "${BLUE[@]}" "first screen pixel"
 e2e_expect_rgb "$shot" 1023 767 "${BLUE[@]}" "last screen pixel"
-# The pointer over "Start" (100, 300 on the surface) lights it: screen pixels map onto it.
-e2e_move $((110 * 128 / 100)) $((310 * 128 / 100))
-e2e_wait_rgb $((172 * 128 / 100)) $((322 * 128 / 100)) "${GREEN[@]}" enlarged-hover >/dev/null
+# The pointer over "Start" lights it: screen pixels map onto the surface's.
+read -r start_x start_y <<<"$(e2e_button_centre Start)"
+read -r start_left start_top <<<"$(e2e_button_corner Start)"
+e2e_move $((start_x * 128 / 100)) $((start_y * 128 / 100))
+e2e_wait_rgb $(((start_left + 72) * 128 / 100)) $(((start_top + 22) * 128 / 100)) "${GREEN[@]}" \
+    enlarged-hover >/dev/null
 e2e_key_down Escape # held: the game samples keys once a frame
 e2e_wait_exit 10
 e2e_key_up Escape

@@ -10,17 +10,19 @@ GRAY=(128 128 128)
 GREEN=(0 128 0)
 RED=(255 0 0)
 
-# Boxes by their top-left corner; all are 75 by 25.
-EXIT_BOX=(100 100)
-START_BOX=(100 300)
-SETTINGS_BOX=(300 300)
-BACK_BOX=(100 100)
-PLAYER1_BOX=(200 100)
+# Boxes by their top-left corner, from the game's own table; all are 75 by 25.
+read -r -a EXIT_BOX <<<"$(e2e_button_corner Exit)"
+read -r -a START_BOX <<<"$(e2e_button_corner Start)"
+read -r -a SETTINGS_BOX <<<"$(e2e_button_corner Settings)"
+read -r -a BACK_BOX <<<"$(e2e_button_corner Back)"
+read -r -a PLAYER1_BOX <<<"$(e2e_button_corner Player1)"
+[ "$(e2e_button_field Start 5)x$(e2e_button_field Start 6)" = 75x25 ] || e2e_fail "Start is not 75x25"
 # A point inside a box, clear of its caption and of the pointer in these runs.
-EXIT_IN=(172 122)
-START_IN=(172 322)
-SETTINGS_IN=(372 322)
-PLAYER1_IN=(272 122)
+inside() { echo $(($1 + 72)) $(($2 + 22)); }
+read -r -a EXIT_IN <<<"$(inside "${EXIT_BOX[@]}")"
+read -r -a START_IN <<<"$(inside "${START_BOX[@]}")"
+read -r -a SETTINGS_IN <<<"$(inside "${SETTINGS_BOX[@]}")"
+read -r -a PLAYER1_IN <<<"$(inside "${PLAYER1_BOX[@]}")"
 
 expect_box() { # shot left top R G B what: fill, whole outline, caption inside the box
     local shot=$1 left=$2 top=$3 what=$7
@@ -59,7 +61,7 @@ expect_box "$shot" "${SETTINGS_BOX[@]}" "${SILVER[@]}" Settings
 e2e_near "$(e2e_rgb "$shot" 600 500)" "${BLUE[*]}" && e2e_fail "no pointer picture at the pointer"
 e2e_expect_rgb "$shot" 620 500 "${BLUE[@]}" "beside the pointer"
 
-e2e_move 150 318
+e2e_move_to_button Start
 e2e_wait_rgb "${START_IN[@]}" "${GREEN[@]}" hover
 expect_box "$E2E_SHOTS/hover.png" "${EXIT_BOX[@]}" "${SILVER[@]}" "Exit while Start is hovered"
 e2e_expect_rgb "$E2E_SHOTS/hover.png" "${SETTINGS_IN[@]}" "${SILVER[@]}" \
@@ -76,7 +78,7 @@ shot=$(e2e_shot released-off)
 e2e_expect_rgb "$shot" 50 50 "${BLUE[@]}" "menu background after a release off Start"
 expect_box "$shot" "${START_BOX[@]}" "${SILVER[@]}" "Start after a release off it"
 
-e2e_click 330 318
+e2e_click_button Settings
 e2e_wait_rgb "${PLAYER1_IN[@]}" "${SILVER[@]}" settings
 shot="$E2E_SHOTS/settings.png"
 expect_box "$shot" "${BACK_BOX[@]}" "${SILVER[@]}" Back
@@ -86,7 +88,7 @@ expect_gone "$shot" "${SETTINGS_BOX[@]}" Settings
 e2e_expect_rgb "$shot" 50 50 "${BLUE[@]}" "settings background"
 
 # "Back" lies where "Exit" is: the menu comes back with Exit hovered, and the game goes on.
-e2e_click 130 118
+e2e_click_button Back
 e2e_wait_rgb "${PLAYER1_IN[@]}" "${BLUE[@]}" back
 sleep 0.5
 e2e_game_running || e2e_fail "Back ended the game"
@@ -102,7 +104,7 @@ e2e_key_up Escape
 e2e_start_game
 e2e_move 600 500
 e2e_wait_rgb "${EXIT_IN[@]}" "${SILVER[@]}" menu2
-e2e_click 130 118
+e2e_click_button Exit
 e2e_expect_exit 0
 
 e2e_log "passed; screenshots in $E2E_SHOTS"

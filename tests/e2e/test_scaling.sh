@@ -93,7 +93,7 @@ for geometry in 1920x1080x24 2560x1440x24; do
     read -r x y <<<"$(at 176 126)"
     e2e_expect_rgb "$shot" "$x" "$y" "${BLUE[@]}" "beside the enlarged Exit"
     # The pointer over the enlarged "Start" lights it; a click starts the battle.
-    read -r x y <<<"$(at 130 310)"
+    read -r x y <<<"$(at $(e2e_button_centre Start))"
     e2e_move "$x" "$y"
     read -r hx hy <<<"$(at 172 322)"
     e2e_wait_rgb "$hx" "$hy" 0 128 0 "hover-$name" >/dev/null
@@ -112,7 +112,8 @@ for geometry in 1920x1080x24 2560x1440x24; do
     [ "$(xdotool getwindowname "$GAME_WINDOW")" = GameForm ] || e2e_fail "window title"
     e2e_move $((gx + 5 * whole)) $((gy + 500 * whole))
     e2e_wait_rgb $((gx + 5)) $((gy + 5)) "${BLUE[@]}" "window-$name" >/dev/null
-    e2e_click $((gx + 130 * whole)) $((gy + 310 * whole)) # "Start"
+    read -r sx sy <<<"$(e2e_button_centre Start)"
+    e2e_click $((gx + sx * whole)) $((gy + sy * whole))
     e2e_wait_rgb $((gx + 400 * whole)) $((gy + 550 * whole)) "${BLACK[@]}" "window-battle-$name" \
         >/dev/null
     held=(w d Shift_L h Left KP_5) # ships speed up, turn and fire: the picture keeps changing

@@ -81,9 +81,10 @@ finish() {
     [ "$status" = "$expected" ] || fail "$name ended with $status, not $expected"
 }
 
-# What a machine played: its battle ticks without the pointer and its own tick count.
+# What a machine played: its battle ticks without the pointer, its own tick count and the
+# digest of its pixels.
 battle() {
-    jq -c 'select(.screen == "gsBattle") | del(.tick, .mousePos, .mouseUpPos, .mouseIsDown)' \
+    jq -c 'select(.screen == "gsBattle") | del(.tick, .digest, .mousePos, .mouseUpPos, .mouseIsDown)' \
         "$WORK/$1.state"
 }
 

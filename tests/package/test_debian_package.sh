@@ -45,8 +45,9 @@ e2e_start_game
 e2e_move 600 500
 e2e_wait_rgb 172 122 192 192 192 menu # "Exit" in its silver box
 shot="$E2E_SHOTS/menu.png"
-for box in "100 100" "100 300" "300 300"; do # Exit, Start, Settings
-    read -r left top <<<"$box"
+for caption in Exit Start Settings; do
+    read -r left top <<<"$(e2e_button_corner "$caption")"
+    box="$caption at $left $top"
     ink=$(e2e_dark_share "$shot" $((left + 5)) $((top + 5)) 60 14)
     e2e_greater "$ink" 0.03 || e2e_fail "the button at $box has no caption (dark share $ink)"
 done
@@ -57,6 +58,6 @@ entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/"*.de
 [ "$wm_class" = "\"$entry_class\", \"$entry_class\"" ] ||
     e2e_fail "window class $wm_class, desktop entry $entry_class"
 
-e2e_click 130 118 # "Exit"
+e2e_click_button Exit
 e2e_expect_exit 0
 e2e_log "passed"

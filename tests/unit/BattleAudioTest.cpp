@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "MemoryAudio.h"
 #include "platform/PeakLimiter.h"
 #include "replay/ReplayRunner.h"
 #include "replay/ReplayScript.h"
@@ -17,13 +18,14 @@ TEST(BattleAudio, AFourPlayerBattleNeverReachesFullScale) {
     std::ifstream script(std::filesystem::path(SPACEBATTLE_SOURCE_DIR) /
                          "tests/data/fourplayer.replay");
     ASSERT_TRUE(script) << "cannot read the recording";
+    MemoryAudio audio;
     ReplayOptions options;
-    options.recordAudio = true;
+    options.audio = &audio;
     ReplayRunner runner(options);
     runner.Run(ParseReplayScript(script));
     ASSERT_EQ(runner.AudioSpec().format, AUDIO_S16SYS);
 
-    const std::vector<std::uint8_t>& bytes = runner.Audio();
+    const std::vector<std::uint8_t>& bytes = audio.Bytes;
     const auto* samples = reinterpret_cast<const std::int16_t*>(bytes.data());
     const std::size_t count = bytes.size() / sizeof(std::int16_t);
     ASSERT_GT(count, std::size_t(runner.AudioSpec().freq) * 50) << "the battle lasts a minute";

@@ -18,7 +18,7 @@ class BattleFixture : public GameFixture {
         ClickStart();
     }
     void ClickStart() {
-        Click(110, 310);
+        ClickButton("Start");
         Tick(); // the menu frame asks for the battle; the change enters it
         ASSERT_EQ(form->CurrentScreen, gsBattle);
     }

@@ -5,13 +5,13 @@
 #include <map>
 
 #include "BattleFixture.h"
+#include "platform/VirtualKeys.h"
 #include "sprites/ShipData.h"
 
 namespace {
 
 constexpr int kFrames = 24000;
 constexpr int kFramesPerBattle = 4000; // then Escape and a fresh battle
-constexpr int kEscape = 27;
 
 class BattleSoakTest : public BattleFixture {
   protected:
@@ -94,9 +94,9 @@ TEST_F(BattleSoakTest, LongBattlesKeepEverySpriteWithinItsRules) {
         ASSERT_EQ(form->FrameCount, battleFrame);
         ASSERT_NO_FATAL_FAILURE(CheckInvariants()) << "frame " << frame;
         if (battleFrame == kFramesPerBattle) {
-            HoldKey(kEscape);
+            HoldKey(kVkEscape);
             Tick();
-            ReleaseKey(kEscape);
+            ReleaseKey(kVkEscape);
             ASSERT_EQ(form->CurrentScreen, gsMainMenu);
             ASSERT_EQ(Engine().Count(), 0);
             Tick();

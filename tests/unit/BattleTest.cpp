@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "BattleFixture.h"
+#include "platform/VirtualKeys.h"
 #include "sprites/ShipData.h"
 
 namespace {
-
-constexpr int kEscape = 27;
 
 class BattleTest : public BattleFixture {
   protected:
@@ -194,11 +193,11 @@ TEST_F(BattleTest, LabelsAtTheTopAndBottomEdgesAreClipped) {
 
 TEST_F(BattleTest, EscapeLeavesForTheMenuAndFreesEverySprite) {
     StartBattle();
-    HoldKey(16); // player 1 fires, so missiles are in flight when the battle is left
+    HoldKey(kVkShift); // player 1 fires, so missiles are in flight when the battle is left
     Ticks(20);
     ASSERT_FALSE(All<TGunSprite>().empty());
     ReleaseKey(16);
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     Tick();
     EXPECT_EQ(form->CurrentScreen, gsMainMenu);
     EXPECT_EQ(Engine().Count(), 0);
@@ -209,9 +208,9 @@ TEST_F(BattleTest, EscapeLeavesForTheMenuAndFreesEverySprite) {
 TEST_F(BattleTest, NextBattleStartsAfreshWithFourNewShips) {
     StartBattle();
     Ticks(30);
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     Tick();
-    ReleaseKey(kEscape);
+    ReleaseKey(kVkEscape);
     Tick(); // a menu frame
     ClickStart();
     EXPECT_EQ(form->FrameCount, 0);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Fnv1a.h"
+#include "MemoryAudio.h"
 #include "ReplayCommands.h"
 #include "game/GameForm.h"
 #include "replay/ReplayRunner.h"
@@ -39,11 +40,14 @@ using Fault = std::function<void(ReplayRunner& runner, int period)>;
 
 // The battle for `periods` frame periods. The game has one form at a time, so runs to be
 // compared are played one after the other.
-Played Play(int periods, const Fault& fault = {}) {
+// The sound goes to `heard` when given, so that a fault can listen to it as it comes.
+Played Play(int periods, const Fault& fault = {}, MemoryAudio* heard = nullptr) {
     std::ostringstream log;
+    MemoryAudio ownAudio;
+    MemoryAudio& audio = heard ? *heard : ownAudio;
     ReplayOptions options;
     options.state = &log;
-    options.recordAudio = true;
+    options.audio = &audio;
     ReplayRunner runner(options);
     runner.Host().Errors.EchoToStderr = false;
     runner.Run(BattleWithShots());
@@ -60,7 +64,7 @@ Played Play(int periods, const Fault& fault = {}) {
         const std::string line = log.str();
         played.log.push_back(line.substr(line.find(',')));
     }
-    played.audio = runner.Audio();
+    played.audio = audio.Bytes;
     played.errors = runner.Host().Errors.Messages;
     return played;
 }
@@ -110,6 +114,7 @@ TEST(FaultTest, AFailedRestoreHoldsTheBattleUntilTheScreenComesBack) {
 TEST(FaultTest, SoundOutputGoingAndComingBackLeavesTheBattleAlone) {
     const Played calm = Play(150);
     std::size_t heardBefore = 0;
+    MemoryAudio audio;
     const Played struck = Play(150, [&](ReplayRunner& runner, int period) {
         HeadlessAudio& output = runner.Host().Audio;
         TGameForm& form = runner.Form();
@@ -117,15 +122,15 @@ TEST(FaultTest, SoundOutputGoingAndComingBackLeavesTheBattleAlone) {
             output.Present = false;
             form.SoundOutputChanged();
             EXPECT_FALSE(form.DXSound.Initialized());
-            heardBefore = runner.Audio().size();
+            heardBefore = audio.Bytes.size();
         }
         if (period == 90) { // the shots went on, silently; now plugged in again
-            EXPECT_EQ(runner.Audio().size(), heardBefore);
+            EXPECT_EQ(audio.Bytes.size(), heardBefore);
             output.Present = true;
             form.SoundOutputChanged();
             EXPECT_TRUE(form.DXSound.Initialized());
         }
-    });
+    }, &audio);
     ASSERT_GT(struck.audio.size(), heardBefore);
     EXPECT_TRUE(std::any_of(struck.audio.begin() + std::ptrdiff_t(heardBefore), struck.audio.end(),
                             [](std::uint8_t b) { return b != 0; }))

@@ -9,11 +9,12 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "game/MenuButtons.h"
 #include "platform/TextRenderer.h"
+#include "platform/VirtualKeys.h"
 
 namespace {
 
-constexpr int kEscape = 27;
 
 // Points fontconfig at a configuration that lists no font folder, for the life of the object.
 class NoFontsOnTheMachine {
@@ -67,12 +68,15 @@ TEST_P(FontFallbackTest, MenuDrawsItsCaptionsAndEnds) {
     Ticks(3);
     EXPECT_TRUE(host.Errors.Messages.empty()) << host.Errors.Messages.front();
     EXPECT_TRUE(form->DXDraw.Surface().Canvas().UsedFallbackFont());
-    for (const auto& [left, top] : {std::pair{100, 100}, {100, 300}, {300, 300}})
-        EXPECT_GT(CaptionPixels(left, top), 40) << "no caption in the box at " << left << "," << top;
+    for (const TMenuButton& b : kMenuButtons) {
+        if (b.Screen == gsMainMenu) {
+            EXPECT_GT(CaptionPixels(b.Left, b.Top), 40) << "no caption in " << b.Caption;
+        }
+    }
     if (GetParam() == Leave::Escape)
-        HoldKey(kEscape);
+        HoldKey(kVkEscape);
     else
-        Click(110, 110);
+        ClickButton("Exit");
     Tick();
     EXPECT_TRUE(form->Closed());
     EXPECT_EQ(application->ExitCode(), 0);
@@ -89,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, FontFallbackTest,
 TEST_F(NoFontsFixture, BattleDrawsItsLabelsWithoutAnError) {
     StartGame();
     Tick();
-    Click(110, 310);
+    ClickButton("Start");
     Ticks(3);
     EXPECT_EQ(form->CurrentScreen, gsBattle);
     EXPECT_EQ(form->FrameCount, 2);

@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/DXInput.h"
-#include "platform/sdl/KeyTable.h"
+#include "platform/VirtualKeys.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/sdl/KeyTable.h"
 
 namespace {
 
@@ -49,16 +50,16 @@ protected:
 
 TEST_F(KeyboardReaderTest, KeyIsDownFromTheSampleThatFoundIt) {
     TDXInput input(keyboard);
-    keyboard.Keys.set(16).set(107);
-    EXPECT_FALSE(input.KeyDown(16)) << "nothing until a sample is taken";
+    keyboard.Keys.set(kVkShift).set(kVkAdd);
+    EXPECT_FALSE(input.KeyDown(kVkShift)) << "nothing until a sample is taken";
     input.Update();
-    EXPECT_TRUE(input.KeyDown(16));
-    EXPECT_TRUE(input.KeyDown(107));
-    EXPECT_FALSE(input.KeyDown(96));
+    EXPECT_TRUE(input.KeyDown(kVkShift));
+    EXPECT_TRUE(input.KeyDown(kVkAdd));
+    EXPECT_FALSE(input.KeyDown(kVkNumpad0));
     keyboard.Keys.reset(16);
-    EXPECT_TRUE(input.KeyDown(16)) << "the last sample stands";
+    EXPECT_TRUE(input.KeyDown(kVkShift)) << "the last sample stands";
     input.Update();
-    EXPECT_FALSE(input.KeyDown(16));
+    EXPECT_FALSE(input.KeyDown(kVkShift));
 }
 
 TEST_F(KeyboardReaderTest, OnlyCodesOneTo255CanBeDown) {
@@ -74,30 +75,30 @@ TEST_F(KeyboardReaderTest, OnlyCodesOneTo255CanBeDown) {
 
 TEST_F(KeyboardReaderTest, AllKeysUpWhileAnotherWindowIsInFront) {
     TDXInput input(keyboard);
-    keyboard.Keys.set(27);
+    keyboard.Keys.set(kVkEscape);
     keyboard.Foreground = false;
     input.Update();
-    EXPECT_FALSE(input.KeyDown(27));
+    EXPECT_FALSE(input.KeyDown(kVkEscape));
 }
 
 TEST_F(KeyboardReaderTest, AllKeysUpForTheWholeRunWhenTheKeyboardCannotBeOpened) {
     keyboard.CanOpen = false;
     TDXInput input(keyboard);
     keyboard.CanOpen = true; // too late: the reader opens once, when the form loads
-    keyboard.Keys.set(27);
+    keyboard.Keys.set(kVkEscape);
     input.Update();
-    EXPECT_FALSE(input.KeyDown(27));
+    EXPECT_FALSE(input.KeyDown(kVkEscape));
 }
 
 TEST_F(KeyboardReaderTest, FailedReadIsTriedOnceMore) {
     TDXInput input(keyboard);
-    keyboard.Keys.set(65);
+    keyboard.Keys.set(kVkA);
     keyboard.FailingReads = 1;
     input.Update();
-    EXPECT_TRUE(input.KeyDown(65));
+    EXPECT_TRUE(input.KeyDown(kVkA));
     keyboard.FailingReads = 2;
     input.Update();
-    EXPECT_FALSE(input.KeyDown(65)) << "two failed reads: all keys up for this sample";
+    EXPECT_FALSE(input.KeyDown(kVkA)) << "two failed reads: all keys up for this sample";
 }
 
 } // namespace

@@ -8,20 +8,28 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "game/MenuButtons.h"
 #include "platform/TextRenderer.h"
+#include "platform/VirtualKeys.h"
 
 namespace {
 
-constexpr int kEscape = 27;
 constexpr std::uint16_t kMenuBlue = 255;
 
 struct Box {
-    const char* caption;
+    std::string_view caption;
     int left;
     int top;
 };
-const std::vector<Box> kMenuBoxes{{"Exit", 100, 100}, {"Start", 100, 300}, {"Settings", 300, 300}};
-const std::vector<Box> kSettingsBoxes{{"Back", 100, 100}, {"Player1", 200, 100}};
+// The boxes of one screen, from the table the screens draw from.
+std::vector<Box> BoxesOf(TGameScreen screen) {
+    std::vector<Box> boxes;
+    for (const TMenuButton& button : kMenuButtons)
+        if (button.Screen == screen) boxes.push_back({button.Caption, button.Left, button.Top});
+    return boxes;
+}
+const std::vector<Box> kMenuBoxes = BoxesOf(gsMainMenu);
+const std::vector<Box> kSettingsBoxes = BoxesOf(gsSettings);
 
 class MenuTest : public GameFixture {
 protected:
@@ -42,7 +50,7 @@ protected:
     // From the first tick to the settings screen's first frame.
     void OpenSettings() {
         Tick();
-        ClickAt(310, 310);
+        ClickButton("Settings");
         Tick();
         ASSERT_EQ(form->CurrentScreen, gsSettings);
         Tick();
@@ -63,7 +71,8 @@ TEST_F(MenuTest, FirstFrameHasTheCanvasDefaultsThenTheMenuSettings) {
 
 TEST_F(MenuTest, BackgroundIsTheRawValue255) {
     Ticks(2);
-    for (const TPoint p : {TPoint{0, 599}, TPoint{799, 0}, TPoint{50, 50}, TPoint{799, 599}, TPoint{400, 200}}) {
+    for (const TPoint p :
+         {TPoint{0, 599}, TPoint{799, 0}, TPoint{50, 50}, TPoint{799, 599}, TPoint{400, 200}}) {
         EXPECT_EQ(Pixel(p.X, p.Y), kMenuBlue);
         EXPECT_EQ(ShownPixel(p.X, p.Y), kMenuBlue);
     }
@@ -83,12 +92,13 @@ TEST_F(MenuTest, EnterMenuSetsTheFourCanvasSettings) {
 TEST_F(MenuTest, ClickChangesClearTheReleasePoint) {
     Tick();
     EXPECT_EQ(form->MouseUpPos, (TPoint{-1, -1}));
-    ClickAt(310, 310);
-    EXPECT_EQ(form->MouseUpPos, (TPoint{310, 310}));
+    ClickButton("Settings");
+    const TPoint centre{MenuButton(mbSettings).CentreX(), MenuButton(mbSettings).CentreY()};
+    EXPECT_EQ(form->MouseUpPos, centre);
     Tick();
     EXPECT_EQ(form->CurrentScreen, gsSettings);
     EXPECT_EQ(form->MouseUpPos, (TPoint{-1, -1}));
-    EXPECT_EQ(form->MousePos, (TPoint{310, 310}));
+    EXPECT_EQ(form->MousePos, centre);
 }
 
 TEST_F(MenuTest, SettingsScreenHasBackAndPlayer1InTheMenuLook) {
@@ -101,7 +111,7 @@ TEST_F(MenuTest, SettingsScreenHasBackAndPlayer1InTheMenuLook) {
 
 TEST_F(MenuTest, BackReturnsToTheMenuWithExitHoveredButNotClicked) {
     OpenSettings();
-    ClickAt(120, 110);
+    ClickButton("Back");
     Tick();
     EXPECT_EQ(form->CurrentScreen, gsMainMenu);
     for (int frame = 0; frame < 5; ++frame) {
@@ -122,7 +132,7 @@ TEST_F(MenuTest, BackReturnsToTheMenuWithExitHoveredButNotClicked) {
 
 TEST_F(MenuTest, Player1ReportsItsClickToNoEffect) {
     OpenSettings();
-    ClickAt(210, 110);
+    ClickButton("Player1");
     for (int frame = 0; frame < 5; ++frame) {
         Tick();
         EXPECT_EQ(form->CurrentScreen, gsSettings);
@@ -148,7 +158,7 @@ protected:
     void Enter(TGameScreen screen) {
         if (screen == gsSettings) return OpenSettings();
         Ticks(2);
-        ClickAt(110, 310); // the pointer stays on "Start" as the battle is left
+        ClickButton("Start"); // the pointer stays on "Start" as the battle is left
         Tick();
         ASSERT_EQ(form->CurrentScreen, gsBattle);
         Ticks(2);
@@ -158,18 +168,18 @@ protected:
 TEST_P(HeldEscapeTest, EscapeHeldFromAnotherScreenReturnsToTheMenuAndOnlyAFreshPressEnds) {
     const HeldEscapeCase& c = GetParam();
     Enter(c.from);
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     for (int tick = 1; tick <= c.heldTicks; ++tick) {
         Tick();
         ASSERT_EQ(form->CurrentScreen, gsMainMenu) << "tick " << tick;
         ASSERT_FALSE(form->Closed()) << "tick " << tick;
     }
-    ReleaseKey(kEscape);
+    ReleaseKey(kVkEscape);
     Tick();
     EXPECT_EQ(form->CurrentScreen, gsMainMenu);
     EXPECT_FALSE(form->Closed());
     EXPECT_EQ(FillOf(kMenuBoxes[0]), Rgb565(clSilver)) << "the menu is drawn";
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     Tick();
     EXPECT_TRUE(form->Closed());
     EXPECT_EQ(application->ExitCode(), 0);
@@ -190,11 +200,11 @@ INSTANTIATE_TEST_SUITE_P(
 // them in their first frame.
 TEST_F(MenuTest, EscapeHeldIntoTheOtherScreensLeavesThemInTheirFirstFrame) {
     OpenSettings();
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     Tick();
     ASSERT_EQ(form->CurrentScreen, gsMainMenu);
-    for (const auto& [x, y, screen] : {std::tuple{110, 310, gsBattle}, {310, 310, gsSettings}}) {
-        ClickAt(x, y);
+    for (const auto& [caption, screen] : {std::pair{"Start", gsBattle}, {"Settings", gsSettings}}) {
+        ClickButton(caption);
         Tick();
         ASSERT_EQ(form->CurrentScreen, screen) << "the click counts while Escape is held";
         Tick();
@@ -205,7 +215,7 @@ TEST_F(MenuTest, EscapeHeldIntoTheOtherScreensLeavesThemInTheirFirstFrame) {
 
 TEST_F(MenuTest, EscapeOnTheMenuEnds) {
     Ticks(2);
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     Tick();
     EXPECT_TRUE(form->Closed());
     EXPECT_EQ(form->CurrentScreen, gsMainMenu);
@@ -213,7 +223,7 @@ TEST_F(MenuTest, EscapeOnTheMenuEnds) {
 
 TEST_F(MenuTest, ExitClickEnds) {
     Ticks(2);
-    ClickAt(100, 100);
+    ClickAt(MenuButton(mbExit).Left, MenuButton(mbExit).Top); // the corner counts
     EXPECT_FALSE(form->Closed());
     Tick();
     EXPECT_TRUE(form->Closed());
@@ -221,8 +231,8 @@ TEST_F(MenuTest, ExitClickEnds) {
 
 TEST_F(MenuTest, StartWithEscapeInOneFrameEntersTheBattleThenEnds) {
     Ticks(2);
-    ClickAt(110, 310);
-    HoldKey(kEscape);
+    ClickButton("Start");
+    HoldKey(kVkEscape);
     Tick();
     EXPECT_TRUE(form->Closed());
     // The change still ran: the battle's entry step set its own colours.
@@ -233,7 +243,7 @@ TEST_F(MenuTest, StartWithEscapeInOneFrameEntersTheBattleThenEnds) {
 
 TEST_F(MenuTest, StartActsOnceAndKeepsTheMenuFontForTheBattle) {
     Ticks(2);
-    ClickAt(110, 310);
+    ClickButton("Start");
     Tick();
     ASSERT_EQ(form->CurrentScreen, gsBattle);
     EXPECT_EQ(form->MouseUpPos, (TPoint{-1, -1}));
@@ -245,13 +255,13 @@ TEST_F(MenuTest, StartActsOnceAndKeepsTheMenuFontForTheBattle) {
 
 TEST_F(MenuTest, LeavingTheBattleOverStartHoversItWithoutStartingAgain) {
     Ticks(2);
-    ClickAt(110, 310);
+    ClickButton("Start");
     Tick();
     ASSERT_EQ(form->CurrentScreen, gsBattle);
     Ticks(2);
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     Tick();
-    ReleaseKey(kEscape);
+    ReleaseKey(kVkEscape);
     ASSERT_EQ(form->CurrentScreen, gsMainMenu);
     Tick();
     EXPECT_EQ(form->CurrentScreen, gsMainMenu);
@@ -268,13 +278,13 @@ TEST_F(MenuTest, LeavingTheBattleOverStartHoversItWithoutStartingAgain) {
 // menu's outlines are 1 pixel wide again.
 TEST_F(MenuTest, OutlinesAreOnePixelWideAfterABattle) {
     Ticks(2);
-    ClickAt(110, 310);
+    ClickButton("Start");
     Ticks(3);
     ASSERT_EQ(form->CurrentScreen, gsBattle);
     EXPECT_EQ(form->DXDraw.Surface().Canvas().Pen.Width, 1);
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     Tick();
-    ReleaseKey(kEscape);
+    ReleaseKey(kVkEscape);
     MoveMouse(700, 500);
     Ticks(2);
     ASSERT_EQ(form->CurrentScreen, gsMainMenu);
@@ -289,16 +299,16 @@ TEST_F(MenuTest, OutlinesAreOnePixelWideAfterABattle) {
 // left: the menu does not start another one.
 TEST_F(MenuTest, AClickInTheBattleDoesNotStartTheNextOne) {
     Ticks(2);
-    ClickAt(110, 310);
+    ClickButton("Start");
     Tick();
     ASSERT_EQ(form->CurrentScreen, gsBattle);
     Ticks(2);
-    ClickAt(110, 310);
+    ClickButton("Start");
     Tick();
     ASSERT_EQ(form->CurrentScreen, gsBattle);
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     Tick();
-    ReleaseKey(kEscape);
+    ReleaseKey(kVkEscape);
     ASSERT_EQ(form->CurrentScreen, gsMainMenu);
     for (int frame = 0; frame < 3; ++frame) {
         Tick();
@@ -316,11 +326,12 @@ TEST(MenuCaptionTest, EveryCaptionFitsItsBox) {
     DrawSurface surface(800, 600);
     TCanvas& canvas = surface.Canvas();
     canvas.Font.Name = "Moderne";
-    for (const char* caption : {"Exit", "Start", "Settings", "Back", "Player1"}) {
+    for (const TMenuButton& button : kMenuButtons) {
+        const std::string caption(button.Caption);
         EXPECT_LE(5 + canvas.TextWidth(caption), 75 - 1) << caption;
         EXPECT_LE(5 + canvas.TextHeight(caption), 25 - 1) << caption;
         // Legible, not a sliver: at least a few pixels a letter and the line height of 8 points.
-        EXPECT_GE(canvas.TextWidth(caption), 4 * int(std::string(caption).size())) << caption;
+        EXPECT_GE(canvas.TextWidth(caption), 4 * int(caption.size())) << caption;
         EXPECT_GE(canvas.TextHeight(caption), 11) << caption;
     }
 }
@@ -339,13 +350,46 @@ TEST_F(MenuTest, CaptionsLeaveEveryOutlineWhole) {
     };
     MoveMouse(700, 500);
     Ticks(2);
-    for (const Box& box : kMenuBoxes) EXPECT_TRUE(outlineWhole(box)) << box.caption;
-    ClickAt(310, 310);
+    for (const Box& box : kMenuBoxes)
+        EXPECT_TRUE(outlineWhole(box)) << box.caption;
+    ClickButton("Settings");
     Ticks(2);
     MoveMouse(700, 500);
     Tick();
     ASSERT_EQ(form->CurrentScreen, gsSettings);
-    for (const Box& box : kSettingsBoxes) EXPECT_TRUE(outlineWhole(box)) << box.caption;
+    for (const Box& box : kSettingsBoxes)
+        EXPECT_TRUE(outlineWhole(box)) << box.caption;
+}
+
+} // namespace
+
+namespace {
+
+// The menus' layout as the game has always drawn it; everything else reads it from the table.
+TEST(MenuButtonTableTest, HoldsTheLayoutTheMenusAlwaysHad) {
+    struct Expected {
+        TGameScreen screen;
+        const char* caption;
+        int left, top, width, height;
+    };
+    const Expected expected[] = {{gsMainMenu, "Exit", 100, 100, 75, 25},
+                                 {gsMainMenu, "Start", 100, 300, 75, 25},
+                                 {gsMainMenu, "Settings", 300, 300, 75, 25},
+                                 {gsSettings, "Back", 100, 100, 75, 25},
+                                 {gsSettings, "Player1", 200, 100, 75, 25}};
+    ASSERT_EQ(std::size(expected), kMenuButtons.size());
+    for (std::size_t i = 0; i < kMenuButtons.size(); ++i) {
+        const TMenuButton& b = kMenuButtons[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(b.Screen, e.screen) << e.caption;
+        EXPECT_EQ(b.Caption, e.caption);
+        EXPECT_EQ((std::array{b.Left, b.Top, b.Width, b.Height}),
+                  (std::array{e.left, e.top, e.width, e.height}))
+            << e.caption;
+        ASSERT_TRUE(FindMenuButton(e.caption).has_value());
+        EXPECT_EQ(FindMenuButton(e.caption)->Left, e.left) << "captions are unique";
+    }
+    EXPECT_FALSE(FindMenuButton("Quit").has_value());
 }
 
 } // namespace

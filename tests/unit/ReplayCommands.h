@@ -2,8 +2,13 @@
 // Input scripts for the replay runner, built in memory.
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "game/MenuButtons.h"
+#include "platform/VirtualKeys.h"
 #include "replay/ReplayScript.h"
 #include "sprites/ShipData.h"
 
@@ -48,12 +53,18 @@ inline void Click(Commands& script, int x, int y) {
     script.push_back(Button(true));
     script.push_back(Button(false));
 }
+// A click in the middle of the menu button with that caption.
+inline void ClickButton(Commands& script, std::string_view caption) {
+    const auto button = FindMenuButton(caption);
+    if (!button) throw std::invalid_argument("no menu button " + std::string(caption));
+    Click(script, button->CentreX(), button->CentreY());
+}
 
 // From program start into a battle: the first tick enters the menu, a click on "Start" asks
 // for the battle and the next tick enters it.
 inline Commands IntoBattle() {
     Commands script{Periods(1)};
-    Click(script, 110, 310);
+    ClickButton(script, "Start");
     script.push_back(Periods(1));
     return script;
 }
@@ -65,7 +76,5 @@ inline std::vector<int> PlayerKeys(int player) {
     const TShipKeys& k = roster[std::size_t(player - 1)].KeyCodes;
     return {k.Fire, k.SpeedUp, k.SlowDown, k.TurnLeft, k.TurnRight};
 }
-
-constexpr int kEscape = 27;
 
 } // namespace replay

@@ -227,19 +227,13 @@ TEST(SdlAudioBattleTest, AnUnpluggedOutputIsReopenedAndTheBattleGoesOn) {
     RecordingErrorBox errors;
     errors.EchoToStderr = false;
     Host host{screen, keyboard, audio, clock, errors};
-    TApplication application(errors);
-    application.CreateForm(std::make_unique<TGameForm>(host));
-    auto& form = static_cast<TGameForm&>(*application.MainForm());
-    application.ShowMainForm();
-    auto tick = [&] {
-        clock.Advance(16);
-        return application.Idle(true);
-    };
+    HeadlessGame game(host, clock);
+    game.Start();
+    TGameForm& form = game.Form();
+    auto tick = [&] { return game.FramePeriod(); };
     ASSERT_TRUE(form.DXSound.Initialized()) << "the dummy output opens";
     tick();
-    form.DXDraw.MouseMove(110, 310);
-    form.DXDraw.MouseDown(TMouseButton::mbLeft, 110, 310);
-    form.DXDraw.MouseUp(TMouseButton::mbLeft, 110, 310);
+    game.ClickButton("Start");
     tick();
     ASSERT_EQ(form.CurrentScreen, gsBattle);
     keyboard.Keys.set(replay::PlayerKeys(1)[0]); // fire
@@ -263,7 +257,7 @@ TEST(SdlAudioBattleTest, AnUnpluggedOutputIsReopenedAndTheBattleGoesOn) {
     EXPECT_EQ(form.FrameCount, frame + 40);
     EXPECT_GT(shot.PlayCopyCount(), 0); // shots are played again
     EXPECT_TRUE(errors.Messages.empty());
-    application.Finish();
+    game.Finish();
 }
 
 } // namespace

@@ -78,10 +78,12 @@ class Soak {
         const TGameScreen screen = runner_->Form().CurrentScreen;
         if (screen != gsBattle && focused_ && Chance(4) != 0) {
             // Back into a battle: "Back" leaves the settings, "Start" begins the battle.
+            const TMenuButton& start = MenuButton(mbStart);
             if (screen == gsSettings)
-                Click(script, 110, 110);
+                ClickButton(script, "Back");
             else
-                Click(script, Between(100, 175), Between(300, 325));
+                Click(script, start.Left + Between(0, start.Width),
+                      start.Top + Between(0, start.Height));
         } else {
             const int what = Chance(100);
             if (what < 70) {
@@ -102,14 +104,14 @@ class Soak {
             } else if (what < 97) {
                 // Escape: back to the menu, held for a few frames as a person holds it; now and
                 // then pressed again there, which ends the game.
-                script.push_back(Key(true, kEscape));
+                script.push_back(Key(true, kVkEscape));
                 script.push_back(Periods(Between(1, 9)));
-                script.push_back(Key(false, kEscape));
+                script.push_back(Key(false, kVkEscape));
                 if (Chance(4) == 0) {
                     script.push_back(Periods(1));
-                    script.push_back(Key(true, kEscape));
+                    script.push_back(Key(true, kVkEscape));
                     script.push_back(Periods(1));
-                    script.push_back(Key(false, kEscape));
+                    script.push_back(Key(false, kVkEscape));
                 }
             }
         }

@@ -8,12 +8,12 @@
 #include "BattleFixture.h"
 #include "game/KeyboardCommands.h"
 #include "platform/DXInput.h"
+#include "platform/VirtualKeys.h"
 #include "platform/headless/HeadlessHost.h"
 #include "sprites/ShipData.h"
 
 namespace {
 
-constexpr int kEscape = 27;
 
 // Each of the twenty roster keys gives one action of one player, and nothing else.
 TEST(CommandFromKeysTest, EachRosterKeyGivesOneActionOfOnePlayer) {
@@ -42,7 +42,7 @@ TEST(CommandFromKeysTest, EscapeAloneAndEveryKeyTogether) {
     FillRoster(roster);
     HeadlessKeyboard keyboard;
     TDXInput input(keyboard);
-    keyboard.Keys.set(kEscape);
+    keyboard.Keys.set(kVkEscape);
     input.Update();
     TTickCommand escape;
     escape.Escape = true;
@@ -149,7 +149,7 @@ TEST_F(CommandSeamTest, TheAgreedCommandReplacesTheLocalOneInBattleFrames) {
     const int angle1 = Ship(1).Angle;
     const int angle3 = Ship(3).Angle;
     HoldKey(65); // player 1 turns left here, but the agreement says otherwise
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     Tick();
     ASSERT_EQ(sent.size(), 1u) << "once per battle frame, not for the tick's first sample";
     TTickCommand local = PlayerDoes(1, saTurnLeft);
@@ -205,7 +205,7 @@ TEST_F(CommandSeamTest, ShipsEntriesAreClearedWhenTheirShipsAreFreed) {
     EXPECT_EQ(health, 300);
     EXPECT_EQ(&Ship(1), All<TShipSprite>()[0]);
 
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     Tick();
     ASSERT_EQ(form->CurrentScreen, gsMainMenu);
     for (const TShipSprite* ship : form->Ships)

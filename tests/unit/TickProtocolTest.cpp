@@ -1,9 +1,8 @@
 // The frame tick and the screen change protocol, on the headless host.
 #include "GameFixture.h"
+#include "platform/VirtualKeys.h"
 
 namespace {
-
-constexpr int kEscape = 27;
 
 class TickProtocolTest : public GameFixture {};
 
@@ -36,7 +35,7 @@ TEST_F(TickProtocolTest, FirstTickDrawsAMenuFrameThenEntersTheMenu) {
 TEST_F(TickProtocolTest, ChangeAskedInAFrameRunsInTheSameTickAfterTheFrame) {
     StartGame();
     Ticks(2);
-    Click(310, 310); // "Settings"
+    ClickButton("Settings");
     ASSERT_TRUE(Tick());
     EXPECT_EQ(form->CurrentScreen, gsSettings);
     EXPECT_EQ(form->NextScreen, gsNone);
@@ -65,13 +64,13 @@ TEST_F(TickProtocolTest, TickThatCannotDrawDoesNothingAtAll) {
     Ticks(2);
     host.Display.RestoreSucceeds = false;
     host.Display.LoseSurfaces();
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     form->NextScreen = gsSettings;
     const int presents = host.Display.PresentCount;
     Tick();
     EXPECT_EQ(host.Display.PresentCount, presents);
     EXPECT_FALSE(form->Closed());
-    EXPECT_FALSE(form->DXInput.KeyDown(kEscape)); // no sample was taken
+    EXPECT_FALSE(form->DXInput.KeyDown(kVkEscape)); // no sample was taken
     EXPECT_EQ(form->NextScreen, gsSettings);
     EXPECT_EQ(form->CurrentScreen, gsMainMenu);
 }
@@ -91,7 +90,8 @@ TEST_F(TickProtocolTest, NoTickRunsWhileTheGameIsNotActive) {
     Ticks(2);
     const int presents = host.Display.PresentCount;
     inactive = true;
-    for (int i = 0; i < 10; ++i) EXPECT_FALSE(Tick());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(Tick());
     EXPECT_EQ(host.Display.PresentCount, presents);
     inactive = false;
     // The clock restarts on coming back; ticks follow one interval later.
@@ -102,13 +102,9 @@ TEST_F(TickProtocolTest, NoTickRunsWhileTheGameIsNotActive) {
 
 TEST_F(TickProtocolTest, NextScreenIsNoneAfterEveryTickThatCouldDraw) {
     StartGame();
-    const struct {
-        int x, y;
-        bool click;
-    } steps[] = {{0, 0, false}, {310, 310, true}, {110, 110, true}, {110, 310, true},
-                 {0, 0, false}};
-    for (const auto& step : steps) {
-        if (step.click) Click(step.x, step.y);
+    // Nothing, "Settings", "Back", "Start", nothing.
+    for (const char* caption : {"", "Settings", "Back", "Start", ""}) {
+        if (*caption) ClickButton(caption);
         ASSERT_TRUE(Tick());
         EXPECT_EQ(form->NextScreen, gsNone);
         EXPECT_FALSE(form->DXDraw.Surface().Canvas().Bound()) << "the tick releases the canvas";
@@ -118,7 +114,7 @@ TEST_F(TickProtocolTest, NextScreenIsNoneAfterEveryTickThatCouldDraw) {
 TEST_F(TickProtocolTest, EscapeOnTheMenuClosesTheFormAfterTheFrame) {
     StartGame();
     Ticks(2);
-    HoldKey(kEscape);
+    HoldKey(kVkEscape);
     const int presents = host.Display.PresentCount;
     Tick();
     EXPECT_TRUE(form->Closed());
