@@ -74,7 +74,9 @@ for geometry in 1920x1080x24 2560x1440x24; do
     read -r gw gh gx gy <<<"$(window_geometry)"
     [ "$gw x $gh" = "$width x $height" ] || e2e_fail "full screen window is ${gw}x$gh"
     e2e_move $((width - 2)) $((height - 2)) # the pointer out of the field
-    e2e_wait_rgb "$left" 0 "${BLUE[@]}" "menu-$name" >/dev/null
+    # The first frame can come before the menu has set its colours: wait for a silver "Exit".
+    read -r ex ey <<<"$(at 172 122)"
+    e2e_wait_rgb "$ex" "$ey" 192 192 192 "menu-$name" >/dev/null
     shot="$E2E_SHOTS/menu-$name.png"
     for point in "$left 0" "$((left + field - 1)) 0" "$left $((height - 1))" \
         "$((left + field - 1)) $((height - 1))" "$((width / 2)) $((height / 2))"; do
@@ -88,8 +90,7 @@ for geometry in 1920x1080x24 2560x1440x24; do
     e2e_expect_rgb "$shot" $((left + field + whole)) $((height / 2)) "${BLACK[@]}" "right of the mark"
     e2e_expect_rgb "$shot" 0 0 "${BLACK[@]}" "screen corner"
     # "Exit" (100,100 to 174,124 on the surface) drawn enlarged: silver inside, blue around.
-    read -r x y <<<"$(at 172 122)"
-    e2e_expect_rgb "$shot" "$x" "$y" 192 192 192 "enlarged Exit"
+    e2e_expect_rgb "$shot" "$ex" "$ey" 192 192 192 "enlarged Exit"
     read -r x y <<<"$(at 176 126)"
     e2e_expect_rgb "$shot" "$x" "$y" "${BLUE[@]}" "beside the enlarged Exit"
     # The pointer over the enlarged "Start" lights it; a click starts the battle.
