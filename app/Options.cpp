@@ -8,10 +8,17 @@
 namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
-const std::array<OptionRow<Options>, 7> kOptionTable{{
+const std::array<OptionRow<Options>, 8> kOptionTable{{
     {"--help", OptionValue::None, "", "show the options and the players' keys, and exit",
      [](Options& o, std::optional<std::string_view>) {
          o.help = true;
+         return std::string();
+     }},
+    {"--record", OptionValue::Required, "FILE",
+     "write the game as it is played to FILE, a script spacebattle-replay plays back",
+     [](Options& o, std::optional<std::string_view> file) {
+         if (file->empty()) return std::string("the file name is empty");
+         o.record = std::string(*file);
          return std::string();
      }},
     {"--version", OptionValue::None, "", "show the version and exit",

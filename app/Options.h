@@ -17,6 +17,7 @@ enum class ScreenRequest { ModeChange, Window, Desktop };
 struct Options {
     bool help = false;
     bool version = false;
+    std::string record; // --record FILE: the game is written there as a replay script
     ScreenRequest screen = ScreenRequest::ModeChange;
     // A network session: host one on a port, or join one; the players this machine drives.
     std::optional<std::uint16_t> hostPort;

@@ -1,12 +1,14 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/Options.h"
 #include "app/Version.h"
 #include "game/GameForm.h"
 #include "net/NetworkGame.h"
 #include "platform/sdl/SdlRun.h"
+#include "record/GameRecorder.h"
 
 int main(int argc, char** argv) {
     // Read the command line before anything opens a display or a sound device.
@@ -32,6 +34,15 @@ int main(int argc, char** argv) {
     ScreenOptions screen;
     if (options.screen == ScreenRequest::Window) screen.Start = ScreenStart::Window;
     if (options.screen == ScreenRequest::Desktop) screen.Start = ScreenStart::Desktop;
+    std::optional<GameRecorder> recorder;
+    if (!options.record.empty()) {
+        try {
+            recorder.emplace(options.record);
+        } catch (const std::exception& error) {
+            std::cerr << "spacebattle: --record: " << error.what() << "\n";
+            return 1;
+        }
+    }
     std::unique_ptr<net::Session> session;
     if (options.hostPort || options.join) {
         net::SessionSettings settings;
@@ -62,5 +73,5 @@ int main(int argc, char** argv) {
             if (session) network = std::make_unique<net::NetworkGame>(*session, *form);
             return form;
         },
-        screen);
+        screen, recorder ? &*recorder : nullptr);
 }

@@ -1,4 +1,4 @@
-// spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE]
+// spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE] [--last-frame FILE]
 //                    [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] [--realtime]
 // spacebattle-replay --print-buttons
 #include <SDL.h>
@@ -26,6 +26,7 @@ constexpr const char* kProgram = "spacebattle-replay: ";
 
 int Usage() {
     std::cerr << "usage: spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE]\n"
+                 "       [--last-frame FILE.bmp]\n"
                  "       [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] "
                  "[--realtime]\n"
                  "       spacebattle-replay --print-buttons\n";
@@ -74,10 +75,18 @@ std::optional<std::string> ReadScript(const std::string& path) {
     return text.str();
 }
 
+// The frame shown last as BMP, as the game writes it for SPACEBATTLE_LAST_FRAME.
+void WriteLastFrame(const ReplayRunner& runner, const std::string& file) {
+    const SDL_Surface* frame = runner.LastFrame();
+    if (!frame) throw std::runtime_error("no frame was shown, so none is written to " + file);
+    if (SDL_SaveBMP(const_cast<SDL_Surface*>(frame), file.c_str()) != 0)
+        throw std::runtime_error("cannot write " + file + ": " + SDL_GetError());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::optional<std::string> scriptPath, statePath, shotsDir, audioPath;
+    std::optional<std::string> scriptPath, statePath, shotsDir, audioPath, lastFramePath;
     std::optional<std::string> hostPort, joinAddress, peers, players;
     bool realtime = false;
     for (int i = 1; i < argc; ++i) {
@@ -105,6 +114,8 @@ int main(int argc, char** argv) {
             if (!value(players)) return Usage();
         } else if (arg == "--realtime") {
             realtime = true;
+        } else if (arg == "--last-frame") {
+            if (!value(lastFramePath)) return Usage();
         } else if (!scriptPath && !arg.starts_with("--")) {
             scriptPath = arg;
         } else {
@@ -191,6 +202,7 @@ int main(int argc, char** argv) {
         }
         runner.Run(commands);
         if (audio) audio->Finish(runner.AudioSpec());
+        if (lastFramePath) WriteLastFrame(runner, *lastFramePath);
         if (statePath) {
             stateFile.close();
             if (!stateFile)

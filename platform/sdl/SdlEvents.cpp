@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/DXForm.h"
+#include "platform/RunObserver.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDisplay.h"
 
@@ -65,6 +66,25 @@ void DispatchSdlEvent(const SDL_Event& event, TDXForm& form, SdlDisplay& display
     case SDL_AUDIODEVICEADDED:
         // SDL also announces every output present at start; only one we lack matters.
         if (!event.adevice.iscapture && !audio.MixesOnItsOwn()) form.SoundOutputChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+void ObserveSdlEvent(const SDL_Event& event, const TDXDraw& draw, RunObserver& observer) {
+    switch (event.type) {
+    case SDL_MOUSEMOTION: {
+        const SDL_Point at = draw.ScreenToSurface(event.motion.x, event.motion.y);
+        observer.PointerMoved(at.x, at.y);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (auto button = ButtonOf(event.button.button)) {
+            const SDL_Point at = draw.ScreenToSurface(event.button.x, event.button.y);
+            observer.PointerButton(*button, event.type == SDL_MOUSEBUTTONDOWN, at.x, at.y);
+        }
         break;
     default:
         break;

@@ -4,6 +4,8 @@
 #include <SDL_events.h>
 
 class TDXForm;
+class TDXDraw;
+class RunObserver;
 class SdlDisplay;
 class SdlAudioDevice;
 
@@ -12,3 +14,6 @@ class SdlAudioDevice;
 // ours, or one that came while we had none, to the form's sound device, which opens afresh.
 void DispatchSdlEvent(const SDL_Event& event, TDXForm& form, SdlDisplay& display,
                       const SdlAudioDevice& audio);
+
+// Tells `observer` of a pointer event the form was just given, in surface pixels.
+void ObserveSdlEvent(const SDL_Event& event, const TDXDraw& draw, RunObserver& observer);

@@ -59,9 +59,18 @@ int ExitStatus(const TApplication& application, const SdlFaultGuard& guard) {
     return application.ExitCode();
 }
 
+// The frame shown last, for a test comparing it with a replay's.
+void WriteLastFrame(TDXForm& form) {
+    const char* file = SDL_getenv("SPACEBATTLE_LAST_FRAME");
+    if (!file || !*file || !form.FormDisplay().HasSurface()) return;
+    if (SDL_SaveBMP(&form.FormDisplay().Surface().Sdl(), file) != 0)
+        std::cerr << "spacebattle: cannot write " << file << ": " << SDL_GetError() << std::endl;
+}
+
 } // namespace
 
-int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen) {
+int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen,
+                      RunObserver* observer) {
     SdlFaultGuard guard;
     SdlVideo video;
     if (!video.Started()) {
@@ -92,6 +101,7 @@ int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen) 
     const auto dispatch = [&](const SDL_Event& next) {
         pads.HandleEvent(next);
         DispatchSdlEvent(next, form, display, audio);
+        if (observer) ObserveSdlEvent(next, form.FormDisplay(), *observer);
     };
     auto running = [&] { return !application.Terminated() && !guard.MustEnd(); };
     while (running()) {
@@ -103,8 +113,12 @@ int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen) 
         while (running() && SDL_PollEvent(&event)) dispatch(event);
         if (!running()) break;
         // A tick presents on the next refresh; when none was due yet, yield the core.
-        if (!application.Idle(IsActive(display)) && polling) SDL_Delay(1);
+        const bool activeNow = IsActive(display);
+        const bool ticked = application.Idle(activeNow);
+        if (observer) observer->Idled(activeNow, ticked, keyboard, &pads);
+        if (!ticked && polling) SDL_Delay(1);
     }
+    if (guard.DisplayLost().empty()) WriteLastFrame(form);
     const int status = ExitStatus(application, guard);
     if (!guard.DisplayLost().empty()) {
         // The window is gone from under SDL and the renderer, whose clean-up can only run into

@@ -147,6 +147,28 @@ struct ScreenCase {
     bool fails;
 };
 
+TEST(CommandLineTest, RecordNamesTheFileTheGameIsWrittenTo) {
+    const struct {
+        std::vector<std::string_view> args;
+        const char* file;
+        bool fails;
+    } cases[] = {
+        {{}, "", false},
+        {{"--record", "bug.replay"}, "bug.replay", false},
+        {{"--record=bug.replay"}, "bug.replay", false},
+        {{"--record"}, "", true},
+        {{"--record="}, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no args" : std::string(c.args.back()));
+        const CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.action == CommandLineAction::Fail, c.fails) << line.error;
+        if (!c.fails) {
+            EXPECT_EQ(line.options.record, c.file);
+        }
+    }
+}
+
 TEST(CommandLineTest, WindowAndDesktopFullScreenChooseHowTheScreenIsTaken) {
     const std::vector<ScreenCase> cases = {
         {{}, ScreenRequest::ModeChange, false},

@@ -1,0 +1,44 @@
+#pragma once
+// Records a real game as a replay script while it runs: what the players do (pointer, keys,
+// pads, focus) between `run` lines, one `run` per frame period in which the game ticked, so that spacebattle-replay
+// plays it back into the same ticks. A bug report is then a file.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/DXDraw.h"
+#include "platform/Devices.h"
+#include "platform/RunObserver.h"
+#include "record/RecordingWriter.h"
+
+class GameRecorder : public RunObserver {
+public:
+    // Throws std::runtime_error when the file cannot be created.
+    explicit GameRecorder(const std::filesystem::path& file);
+    ~GameRecorder() override;
+
+    void PointerMoved(int x, int y) override;
+    void PointerButton(TMouseButton button, bool down, int x, int y) override;
+    void Idled(bool active, bool ticked, KeyboardDevice& keyboard, GamepadDevice* pads) override;
+
+    bool Healthy() const { return writer_.Healthy(); }
+
+    // Quiet ticks are gathered into one `run N` line of at most this many, so that a crash
+    // loses at most about a second of them.
+    static constexpr std::int64_t kMostTicksALine = 60;
+
+private:
+    void Period(bool active, KeyboardDevice& keyboard, GamepadDevice* pads);
+    void NotePads(const PadSeatStates& pads);
+    void WriteRuns();
+
+    RecordingWriter writer_;
+    std::string pending_; // input since the last recorded frame period
+    std::int64_t runs_ = 0; // frame periods not yet written
+    bool active_ = true; // as the replay runner starts
+    KeyStates keys_;     // as last recorded
+    PadSeatStates pads_; // as last recorded; seat N is pad N + 1 of the script
+    int pointerX_ = 0;   // where the last `move` put the pointer, as the replay starts
+    int pointerY_ = 0;
+};
