@@ -14,13 +14,6 @@ const std::array<OptionRow<Options>, 8> kOptionTable{{
          o.help = true;
          return std::string();
      }},
-    {"--record", OptionValue::Required, "FILE",
-     "write the game as it is played to FILE, a script spacebattle-replay plays back",
-     [](Options& o, std::optional<std::string_view> file) {
-         if (file->empty()) return std::string("the file name is empty");
-         o.record = std::string(*file);
-         return std::string();
-     }},
     {"--version", OptionValue::None, "", "show the version and exit",
      [](Options& o, std::optional<std::string_view>) {
          o.version = true;
@@ -36,6 +29,13 @@ const std::array<OptionRow<Options>, 8> kOptionTable{{
      [](Options& o, std::optional<std::string_view> value) {
          if (value != "desktop") return std::string("the only value is 'desktop'");
          o.screen = ScreenRequest::Desktop;
+         return std::string();
+     }},
+    {"--record", OptionValue::Required, "FILE",
+     "write the game as played to FILE, for spacebattle-replay",
+     [](Options& o, std::optional<std::string_view> file) {
+         if (file->empty()) return std::string("the file name is empty");
+         o.record = std::string(*file);
          return std::string();
      }},
     {"--host", OptionValue::Optional, "PORT",

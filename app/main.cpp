@@ -70,7 +70,16 @@ int main(int argc, char** argv) {
     return RunSdlApplication(
         [&](Host& host) {
             auto form = std::make_unique<TGameForm>(host);
-            if (session) network = std::make_unique<net::NetworkGame>(*session, *form);
+            if (session) {
+                network = std::make_unique<net::NetworkGame>(*session, *form);
+                if (recorder) {
+                    // Only this machine's input plays back; the journal lines show the
+                    // session's commands and digests beside it.
+                    recorder->Note("recorded in a network session: the lines below replay this "
+                                   "machine's input alone");
+                    network->Journal = [&](const std::string& line) { recorder->Note(line); };
+                }
+            }
             return form;
         },
         screen, recorder ? &*recorder : nullptr);

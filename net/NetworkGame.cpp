@@ -1,5 +1,8 @@
 #include "net/NetworkGame.h"
 
+#include <iomanip>
+#include <sstream>
+
 #include "game/GameForm.h"
 #include "game/StateDigest.h"
 
@@ -23,6 +26,7 @@ void NetworkGame::BeforeTick(TGameForm& form) {
     if (form.CurrentScreen == gsBattle && session_.CurrentPhase() != Session::Phase::Battle) {
         // A stop (a desync) or the end of the session took the battle away.
         notice_ = session_.Message();
+        if (Journal) Journal("battle stopped: " + notice_);
         form.ChangeScreen(gsMainMenu);
         return;
     }
@@ -51,7 +55,14 @@ bool NetworkGame::StartClicked(TGameForm& form) {
 }
 
 void NetworkGame::BattleTickDone(TGameForm& form) {
-    session_.TickDigest(SharedStateDigest(form));
+    const std::uint64_t digest = SharedStateDigest(form);
+    session_.TickDigest(digest);
+    if (!Journal) return;
+    std::ostringstream line;
+    line << "battle frame " << form.FrameCount << " commands";
+    for (const TPlayerCommand& player : form.Command.Players) line << ' ' << int(player.Actions);
+    line << " digest " << std::hex << std::setw(16) << std::setfill('0') << digest;
+    Journal(line.str());
 }
 
 void NetworkGame::BattleLeft() {

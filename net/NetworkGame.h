@@ -4,6 +4,7 @@
 // goes to the other machines.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "game/SessionLink.h"
@@ -33,6 +34,10 @@ class NetworkGame : public SessionLink {
     // Why the last battle stopped or the session ended; empty when neither happened.
     const std::string& Notice() const { return notice_; }
     Session& CurrentSession() { return session_; }
+
+    // Told, when set, each battle tick's agreed commands and shared digest, and why a battle
+    // stopped: a recording keeps them, so two machines' files show where they parted.
+    std::function<void(const std::string&)> Journal;
 
   private:
     Session& session_;

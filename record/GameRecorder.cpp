@@ -19,6 +19,12 @@ GameRecorder::GameRecorder(const std::filesystem::path& file) : writer_(file) {
 
 GameRecorder::~GameRecorder() { WriteRuns(); }
 
+void GameRecorder::Note(std::string_view text) {
+    pending_ += "# ";
+    for (char c : text) pending_ += c == '\n' || c == '\r' ? ' ' : c;
+    pending_ += '\n';
+}
+
 void GameRecorder::PointerMoved(int x, int y) {
     pending_ += "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
     pointerX_ = x;

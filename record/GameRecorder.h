@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/DXDraw.h"
 #include "platform/Devices.h"
@@ -21,6 +22,9 @@ public:
     void PointerMoved(int x, int y) override;
     void PointerButton(TMouseButton button, bool down, int x, int y) override;
     void Idled(bool active, bool ticked, KeyboardDevice& keyboard, GamepadDevice* pads) override;
+
+    // A comment line, written before the next frame period's input; the replay skips it.
+    void Note(std::string_view text);
 
     bool Healthy() const { return writer_.Healthy(); }
 

@@ -1,0 +1,115 @@
+// Two real games in one session over ENet on 127.0.0.1: the journal a recording keeps must be
+// the same on both machines line for line, and on a desync both must say where it stopped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "game/GameForm.h"
+#include "net/NetworkGame.h"
+#include "platform/VirtualKeys.h"
+#include "replay/HeadlessGame.h"
+
+using namespace net;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Machine {
+    explicit Machine(std::unique_ptr<Session> joined) : session(std::move(joined)) {
+        host.Errors.EchoToStderr = false;
+        game.Start();
+        network = std::make_unique<NetworkGame>(*session, game.Form());
+        network->Journal = [this](const std::string& line) { journal.push_back(line); };
+    }
+    ~Machine() { network.reset(); }
+
+    // One frame period when the session lets this machine run it, as the driver does.
+    void Step(bool isHost) {
+        session->Poll();
+        const bool ready = game.Form().CurrentScreen == gsBattle ? network->CanRunTick()
+                                                                  : isHost || session->StartWaiting();
+        if (ready) game.FramePeriod();
+    }
+
+    HeadlessHost host;
+    HeadlessGame game{host};
+    std::unique_ptr<Session> session;
+    std::unique_ptr<NetworkGame> network;
+    std::vector<std::string> journal;
+};
+
+SessionSettings Quick() {
+    SessionSettings settings;
+    settings.port = 0;
+    settings.connectTimeoutMs = 2000;
+    return settings;
+}
+
+class NetJournalTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host = std::make_unique<Machine>(Session::Host(Quick()));
+        SessionSettings join = Quick();
+        join.port = host->session->Port();
+        auto joining = Session::Join(join);
+        ASSERT_TRUE(RunUntil([&] {
+            host->session->Poll();
+            joining->Poll();
+            return joining->CurrentPhase() != Session::Phase::Connecting;
+        }));
+        ASSERT_EQ(joining->CurrentPhase(), Session::Phase::Menu) << joining->Message();
+        joiner = std::make_unique<Machine>(std::move(joining));
+        // Player 1 on the host and player 2 on the joiner fire and turn all along.
+        host->host.Keyboard.Keys.set(kVkShift);
+        host->host.Keyboard.Keys.set(kVkD);
+        joiner->host.Keyboard.Keys.set(kVkH);
+        joiner->host.Keyboard.Keys.set(kVkJ);
+        host->game.ClickButton("Start");
+    }
+    void TearDown() override {
+        joiner.reset();
+        host.reset();
+    }
+    // Steps both machines until `done`, for at most 20 s of real time.
+    template <typename Done> bool RunUntil(Done done) {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (Clock::now() > deadline) return false;
+            if (host && joiner) {
+                host->Step(true);
+                joiner->Step(false);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+
+    std::unique_ptr<Machine> host;
+    std::unique_ptr<Machine> joiner;
+};
+
+TEST_F(NetJournalTest, BothMachinesJournalTheSameBattleTicks) {
+    ASSERT_TRUE(RunUntil([&] { return host->journal.size() >= 300 && joiner->journal.size() >= 300; }));
+    for (std::size_t n = 0; n < 300; ++n)
+        ASSERT_EQ(host->journal[n], joiner->journal[n]) << "line " << n;
+    // Past the input delay: player 1 fires and turns right, player 2 fires and turns left.
+    EXPECT_NE(host->journal[20].find(" commands 17 9 0 0 digest "), std::string::npos)
+        << host->journal[20];
+}
+
+TEST_F(NetJournalTest, ADesyncIsJournalledOnBothMachines) {
+    ASSERT_TRUE(RunUntil([&] { return host->journal.size() >= 50 && joiner->journal.size() >= 50; }));
+    joiner->game.Form().Random.Next(2); // the joiner's battle goes its own way
+    auto stopped = [](const Machine& m) {
+        return !m.journal.empty() && m.journal.back().rfind("battle stopped: ", 0) == 0;
+    };
+    ASSERT_TRUE(RunUntil([&] { return stopped(*host) && stopped(*joiner); }));
+    EXPECT_NE(host->journal.back().find("tick"), std::string::npos) << host->journal.back();
+    EXPECT_EQ(host->game.Form().CurrentScreen, gsMainMenu);
+    EXPECT_EQ(joiner->game.Form().CurrentScreen, gsMainMenu);
+}
+
+} // namespace
