@@ -1,5 +1,7 @@
 #include "net/CommandBook.h"
 
+#include <algorithm>
+
 #include "net/Packet.h"
 
 namespace net {
@@ -37,6 +39,16 @@ void CommandBook::EmptyFrom(std::uint8_t seats, std::uint32_t tick) {
 
 std::uint32_t CommandBook::KnownUntil(int seat) const {
     return next_ + std::uint32_t(seats_[std::size_t(seat)].actions.size());
+}
+
+std::uint32_t CommandBook::HeldUntil(std::uint8_t seats) const {
+    std::uint32_t held = UINT32_MAX;
+    for (int n = 0; n < kPlayerCount; ++n) {
+        if ((seats & seatsInPlay_ & (1u << n)) == 0) continue;
+        const std::uint32_t known = KnownUntil(n);
+        if (known < seats_[std::size_t(n)].emptyFrom) held = std::min(held, known);
+    }
+    return held;
 }
 
 bool CommandBook::Known(const Seat& seat) const {

@@ -36,6 +36,9 @@ class CommandBook {
 
     // How far a seat's commands are known: every tick before this one.
     std::uint32_t KnownUntil(int seat) const;
+    // How far every one of `seats` is settled, known or empty by the host's word; UINT32_MAX
+    // when all of them are settled for good (or none is in play).
+    std::uint32_t HeldUntil(std::uint8_t seats) const;
     std::uint8_t SeatsInPlay() const { return seatsInPlay_; }
 
   private:

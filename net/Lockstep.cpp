@@ -64,18 +64,10 @@ void Lockstep::Queue(std::uint32_t tick, const TTickCommand& command) {
     book_.Add(localSeats_, tick, std::span(&command, 1));
 }
 
-std::vector<Commands> Lockstep::TakeOutgoing() {
-    std::vector<Commands> packets;
-    const std::size_t count = outgoing_.ticks.size();
-    for (std::size_t at = 0; at < count; at += kMaxTicksPerPacket) {
-        const std::size_t size = std::min<std::size_t>(kMaxTicksPerPacket, count - at);
-        Commands packet{battle_, localSeats_, outgoing_.firstTick + std::uint32_t(at), {}};
-        packet.ticks.assign(outgoing_.ticks.begin() + std::ptrdiff_t(at),
-                            outgoing_.ticks.begin() + std::ptrdiff_t(at + size));
-        packets.push_back(std::move(packet));
-    }
-    outgoing_.ticks.clear();
-    return packets;
+Commands Lockstep::TakeOutgoing() {
+    Commands taken = std::move(outgoing_);
+    outgoing_ = Commands{battle_, localSeats_, sentUntil_, {}};
+    return taken;
 }
 
 } // namespace net

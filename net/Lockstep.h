@@ -3,7 +3,6 @@
 // ahead and runs a tick only once it holds every seat's command for it.
 
 #include <cstdint>
-#include <vector>
 
 #include "net/CommandBook.h"
 #include "net/Packet.h"
@@ -30,8 +29,11 @@ class Lockstep {
     void SetDelay(int delay);
     int Delay() const { return delay_; }
 
-    // What to send since the last call, in packets of at most kMaxTicksPerPacket ticks.
-    std::vector<Commands> TakeOutgoing();
+    // The local seats' ticks decided since the last call (none, perhaps).
+    Commands TakeOutgoing();
+    // How far every one of `seats` is settled here (see CommandBook::HeldUntil).
+    std::uint32_t HeldUntil(std::uint8_t seats) const { return book_.HeldUntil(seats); }
+    std::uint8_t LocalSeats() const { return localSeats_; }
 
     const CommandBook& Book() const { return book_; }
 

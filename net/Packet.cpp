@@ -16,7 +16,7 @@ enum class Kind : std::uint8_t {
     Roster,
     StartBattle,
     ReturnToMenu,
-    Commands,
+    Bundle,
     Digest,
     Drop,
     Goodbye,
@@ -68,8 +68,20 @@ bool MachineValid(std::uint8_t machine) {
     return machine >= 1 && machine <= kMaxMachines;
 }
 
-// Per tick: Escape, then one actions byte per seat in ascending order.
-constexpr std::uint8_t kEscapeByte = 1;
+// A bundle's run is stretches of equal ticks: a byte with the stretch's length and Escape, then
+// one actions byte per seat in ascending order. Two stretches in a row always differ, so every
+// run has one encoding.
+constexpr std::uint8_t kEscapeBit = 0x80;
+constexpr std::uint8_t kStretchMask = 0x3F;
+constexpr int kMaxRuns = kPlayerCount;
+
+bool SameTick(const TTickCommand& a, const TTickCommand& b, std::uint8_t seats) {
+    if (a.Escape != b.Escape) return false;
+    for (int seat = 0; seat < kPlayerCount; ++seat)
+        if ((seats & (1u << seat)) && a.Players[std::size_t(seat)] != b.Players[std::size_t(seat)])
+            return false;
+    return true;
+}
 
 struct EncodeVisitor {
     std::vector<std::uint8_t> operator()(const Hello& m) const {
@@ -112,16 +124,27 @@ struct EncodeVisitor {
         w.U32(m.tick);
         return w.Take();
     }
-    std::vector<std::uint8_t> operator()(const Commands& m) const {
-        Writer w(Kind::Commands);
+    std::vector<std::uint8_t> operator()(const Bundle& m) const {
+        Writer w(Kind::Bundle);
         w.U16(m.battle);
-        w.U8(m.seats);
+        w.U32(m.held);
         w.U32(m.firstTick);
-        w.U8(std::uint8_t(m.ticks.size()));
-        for (const TTickCommand& tick : m.ticks) {
-            w.U8(tick.Escape ? kEscapeByte : 0);
-            for (int seat = 0; seat < kPlayerCount; ++seat)
-                if (m.seats & (1u << seat)) w.U8(tick.Players[std::size_t(seat)].Actions);
+        w.U8(std::uint8_t(m.runs.size()));
+        for (const SeatRun& run : m.runs) {
+            w.U8(run.seats);
+            w.U8(std::uint8_t(run.ticks.size()));
+            // Keys are held for many ticks: each stretch of equal ticks goes once, with its length.
+            for (std::size_t at = 0; at < run.ticks.size();) {
+                std::size_t same = 1;
+                while (at + same < run.ticks.size() &&
+                       SameTick(run.ticks[at], run.ticks[at + same], run.seats))
+                    ++same;
+                const TTickCommand& tick = run.ticks[at];
+                w.U8(std::uint8_t(same | (tick.Escape ? kEscapeBit : 0)));
+                for (int seat = 0; seat < kPlayerCount; ++seat)
+                    if (run.seats & (1u << seat)) w.U8(tick.Players[std::size_t(seat)].Actions);
+                at += same;
+            }
         }
         return w.Take();
     }
@@ -168,7 +191,7 @@ std::size_t FixedBodySize(Kind kind) {
     case Kind::Goodbye:
         return 0;
     case Kind::Roster:
-    case Kind::Commands:
+    case Kind::Bundle:
         return 0;
     }
     return 0;
@@ -199,38 +222,90 @@ std::optional<Message> DecodeRoster(std::span<const std::uint8_t> body, DecodeEr
     return roster;
 }
 
-std::optional<Message> DecodeCommands(std::span<const std::uint8_t> body, DecodeError& error) {
+// Reads a body whose size follows from what it holds; every read says whether the bytes were
+// there.
+class CheckedReader {
+  public:
+    explicit CheckedReader(std::span<const std::uint8_t> body) : body_(body) {}
+    bool U8(std::uint8_t& value) {
+        if (at_ >= body_.size()) return false;
+        value = body_[at_++];
+        return true;
+    }
+    bool U16(std::uint16_t& value) { return Unsigned(value, 2); }
+    bool U32(std::uint32_t& value) { return Unsigned(value, 4); }
+    bool AtEnd() const { return at_ == body_.size(); }
+
+  private:
+    template <typename T> bool Unsigned(T& value, std::size_t size) {
+        if (body_.size() - at_ < size) return false;
+        std::uint64_t read = 0;
+        for (std::size_t n = 0; n < size; ++n)
+            read |= std::uint64_t(body_[at_++]) << (8 * n);
+        value = T(read);
+        return true;
+    }
+    std::span<const std::uint8_t> body_;
+    std::size_t at_ = 0;
+};
+
+// One run of a bundle; `error` says why not when it fails.
+std::optional<SeatRun> DecodeRun(CheckedReader& r, std::uint32_t firstTick, std::uint8_t seatsSeen,
+                                 DecodeError& error) {
+    SeatRun run;
+    std::uint8_t count = 0;
     error = DecodeError::BadSize;
-    if (body.size() < 8) return std::nullopt;
-    Reader header(body.first(8));
-    Commands commands;
-    commands.battle = header.U16();
-    commands.seats = header.U8();
-    commands.firstTick = header.U32();
-    const std::size_t count = header.U8();
+    if (!r.U8(run.seats) || !r.U8(count)) return std::nullopt;
     error = DecodeError::BadValue;
-    if (!SeatsValid(commands.seats) || count < 1 || count > kMaxTicksPerPacket) return std::nullopt;
-    const std::size_t perTick = 1 + std::size_t(SeatCount(commands.seats));
-    error = DecodeError::BadSize;
-    if (body.size() != 8 + count * perTick) return std::nullopt;
-    error = DecodeError::BadValue;
-    if (std::uint64_t(commands.firstTick) + count - 1 > UINT32_MAX) return std::nullopt;
-    Reader r(body.subspan(8));
-    for (std::size_t n = 0; n < count; ++n) {
+    if (!SeatsValid(run.seats) || (run.seats & seatsSeen) != 0 || count < 1 ||
+        count > kMaxTicksPerPacket || std::uint64_t(firstTick) + count - 1 > UINT32_MAX)
+        return std::nullopt;
+    while (run.ticks.size() < count) {
+        std::uint8_t stretch = 0;
+        error = DecodeError::BadSize;
+        if (!r.U8(stretch)) return std::nullopt;
         TTickCommand tick;
-        const std::uint8_t escape = r.U8();
-        if (escape > kEscapeByte) return std::nullopt;
-        tick.Escape = escape == kEscapeByte;
+        tick.Escape = (stretch & kEscapeBit) != 0;
+        const std::size_t length = stretch & kStretchMask;
         for (int seat = 0; seat < kPlayerCount; ++seat) {
-            if ((commands.seats & (1u << seat)) == 0) continue;
-            const std::uint8_t actions = r.U8();
-            if ((actions & ~kAllShipActions) != 0) return std::nullopt;
-            tick.Players[std::size_t(seat)].Actions = actions;
+            if ((run.seats & (1u << seat)) == 0) continue;
+            error = DecodeError::BadSize;
+            if (!r.U8(tick.Players[std::size_t(seat)].Actions)) return std::nullopt;
+            error = DecodeError::BadValue;
+            if ((tick.Players[std::size_t(seat)].Actions & ~kAllShipActions) != 0)
+                return std::nullopt;
         }
-        commands.ticks.push_back(tick);
+        error = DecodeError::BadValue;
+        if ((stretch & ~(kEscapeBit | kStretchMask)) != 0 || length < 1 ||
+            run.ticks.size() + length > count)
+            return std::nullopt;
+        if (!run.ticks.empty() && SameTick(run.ticks.back(), tick, run.seats)) return std::nullopt;
+        run.ticks.insert(run.ticks.end(), length, tick);
     }
     error = DecodeError::None;
-    return commands;
+    return run;
+}
+
+std::optional<Message> DecodeBundle(std::span<const std::uint8_t> body, DecodeError& error) {
+    CheckedReader r(body);
+    Bundle bundle;
+    std::uint8_t runs = 0;
+    error = DecodeError::BadSize;
+    if (!r.U16(bundle.battle) || !r.U32(bundle.held) || !r.U32(bundle.firstTick) || !r.U8(runs))
+        return std::nullopt;
+    error = DecodeError::BadValue;
+    if (runs > kMaxRuns) return std::nullopt;
+    std::uint8_t seatsSeen = 0;
+    for (std::uint8_t n = 0; n < runs; ++n) {
+        std::optional<SeatRun> run = DecodeRun(r, bundle.firstTick, seatsSeen, error);
+        if (!run) return std::nullopt;
+        seatsSeen |= run->seats;
+        bundle.runs.push_back(std::move(*run));
+    }
+    error = DecodeError::BadSize;
+    if (!r.AtEnd()) return std::nullopt;
+    error = DecodeError::None;
+    return bundle;
 }
 
 std::optional<Message> DecodeFixed(Kind kind, Reader r) {
@@ -287,7 +362,7 @@ std::optional<Message> DecodeFixed(Kind kind, Reader r) {
     case Kind::Goodbye:
         return Goodbye{};
     case Kind::Roster:
-    case Kind::Commands:
+    case Kind::Bundle:
         break;
     }
     return std::nullopt;
@@ -297,6 +372,10 @@ std::optional<Message> DecodeFixed(Kind kind, Reader r) {
 
 int SeatCount(std::uint8_t seats) {
     return std::popcount(unsigned(seats & kAllSeats));
+}
+
+Commands RunCommands(const Bundle& bundle, const SeatRun& run) {
+    return Commands{bundle.battle, run.seats, bundle.firstTick, run.ticks};
 }
 
 std::vector<std::uint8_t> Encode(const Message& message) {
@@ -318,8 +397,8 @@ Decoded Decode(std::span<const std::uint8_t> bytes) {
     std::optional<Message> message;
     if (kind == Kind::Roster) {
         message = DecodeRoster(body, error);
-    } else if (kind == Kind::Commands) {
-        message = DecodeCommands(body, error);
+    } else if (kind == Kind::Bundle) {
+        message = DecodeBundle(body, error);
     } else if (body.size() != FixedBodySize(kind)) {
         error = DecodeError::BadSize;
     } else {

@@ -62,13 +62,29 @@ struct ReturnToMenu {
     std::uint32_t tick = 0;
     friend bool operator==(const ReturnToMenu&, const ReturnToMenu&) = default;
 };
-// A run of consecutive ticks of the sender's seats, from `firstTick` on.
+// A run of consecutive ticks of some seats, from `firstTick` on: what a machine takes in.
 struct Commands {
     std::uint16_t battle = 0;
     std::uint8_t seats = 0;
     std::uint32_t firstTick = 0;
     std::vector<TTickCommand> ticks; // only `seats` and Escape are carried
     friend bool operator==(const Commands&, const Commands&) = default;
+};
+// One seat group's ticks inside a bundle.
+struct SeatRun {
+    std::uint8_t seats = 0;
+    std::vector<TTickCommand> ticks; // only `seats` and Escape are carried
+    friend bool operator==(const SeatRun&, const SeatRun&) = default;
+};
+// Sent unreliably every tick: every command the sender holds that the receiver may still lack,
+// each run from `firstTick` on, and how far the sender holds what the receiver supplies (every
+// tick before `held`). A lost bundle costs nothing; the next one carries the same ticks again.
+struct Bundle {
+    std::uint16_t battle = 0;
+    std::uint32_t held = 0;
+    std::uint32_t firstTick = 0;
+    std::vector<SeatRun> runs; // disjoint seats; none when only `held` is news
+    friend bool operator==(const Bundle&, const Bundle&) = default;
 };
 struct Digest {
     std::uint16_t battle = 0;
@@ -87,7 +103,7 @@ struct Goodbye {
     friend bool operator==(const Goodbye&, const Goodbye&) = default;
 };
 
-using Message = std::variant<Hello, Welcome, Refuse, Roster, StartBattle, ReturnToMenu, Commands,
+using Message = std::variant<Hello, Welcome, Refuse, Roster, StartBattle, ReturnToMenu, Bundle,
                              Digest, Drop, Goodbye>;
 
 enum class DecodeError : std::uint8_t {
@@ -111,5 +127,7 @@ Decoded Decode(std::span<const std::uint8_t> bytes);
 const char* DecodeErrorName(DecodeError error);
 
 int SeatCount(std::uint8_t seats);
+// The run's ticks as commands a lockstep takes.
+Commands RunCommands(const Bundle& bundle, const SeatRun& run);
 
 } // namespace net

@@ -8,8 +8,9 @@
 namespace net {
 namespace {
 
-// A battle's messages (start, commands, digests, drops, stop) share one channel so they keep
-// their order; who is in the session goes on the other.
+// A battle's start, drops and stop go reliably on one channel, in order; its bundles and
+// digests go unsequenced beside them, so that a lost datagram stalls nothing. Who is in the
+// session goes on the other channel.
 constexpr int kBattleChannel = 0;
 constexpr int kControlChannel = 1;
 constexpr std::size_t kChannels = 2;
@@ -21,7 +22,9 @@ constexpr std::uint32_t kTicksBetweenDelayChanges = 30;
 
 // ENet's own timeout counts a single packet's resends, which a lossy link can drag past any
 // few seconds; our silence check (nothing at all heard, pings included) decides instead.
-void LongTimeout(ENetPeer* peer) { enet_peer_timeout(peer, 0, 30000, 60000); }
+void LongTimeout(ENetPeer* peer) {
+    enet_peer_timeout(peer, 0, 30000, 60000);
+}
 
 std::string SeatList(std::uint8_t seats) {
     std::string list;
@@ -104,7 +107,7 @@ void Session::Poll() {
     if (phase_ == Phase::Connecting && Clock::now() > connectDeadline_)
         Fail("No answer from " + settings_.hostName + ":" + std::to_string(settings_.port) +
              " within " + std::to_string(settings_.connectTimeoutMs / 1000) + " s");
-    FlushCommands();
+    FlushCommands(false);
     if (host_) enet_host_flush(host_.get());
 }
 
@@ -178,12 +181,14 @@ void Session::HostReceive(Remote& remote, const net::Message& message) {
         }
     } else if (remote.machine == 0) {
         // Nothing counts before a machine is in.
-    } else if (const auto* commands = std::get_if<Commands>(&message)) {
-        if ((commands->seats & ~remote.seats) != 0) {
-            ++counters_.forged;
-            return;
+    } else if (const auto* bundle = std::get_if<Bundle>(&message)) {
+        for (const SeatRun& run : bundle->runs) {
+            if ((run.seats & ~remote.seats) != 0) {
+                ++counters_.forged;
+                return;
+            }
         }
-        TakeCommands(*commands, &remote);
+        TakeBundle(*bundle, remote.machine, &remote);
         return;
     } else if (const auto* digest = std::get_if<Digest>(&message)) {
         if (running_ && digest->battle == *running_) {
@@ -249,8 +254,8 @@ void Session::JoinReceive(const net::Message& message) {
         roster_ = *roster;
     } else if (const auto* start = std::get_if<net::StartBattle>(&message)) {
         EnterBattle(*start);
-    } else if (const auto* commands = std::get_if<Commands>(&message)) {
-        TakeCommands(*commands, nullptr);
+    } else if (const auto* bundle = std::get_if<Bundle>(&message)) {
+        TakeBundle(*bundle, kHostMachine, nullptr);
     } else if (const auto* digest = std::get_if<Digest>(&message)) {
         if (running_ && digest->battle == *running_) {
             hostDigests_.Remote(digest->tick, digest->digest);
@@ -292,6 +297,7 @@ void Session::Disconnected(ENetPeer* peer) {
         for (int n = 0; n < kPlayerCount; ++n)
             if (seats & (1u << n)) from = std::min(from, battle.lockstep.Book().KnownUntil(n));
         battle.lockstep.EmptyFrom(seats, from);
+        battle.links.erase(gone.machine);
         SendToAll(kBattleChannel, Drop{number, seats, from});
     }
     std::erase_if(roster_.machines,
@@ -319,8 +325,12 @@ void Session::EnterBattle(const net::StartBattle& start) {
     const std::uint8_t seats = seats_ & start.seats;
     if (seats == 0) return;
     battles_.emplace(start.battle,
-                     Battle{start, Lockstep(start.battle, seats, start.seats,
-                                            InputDelayFor(roundTrip, settings_.ticksPerSecond))});
+                     Battle{start,
+                            Lockstep(start.battle, seats, start.seats,
+                                     InputDelayFor(roundTrip, settings_.ticksPerSecond)),
+                            {},
+                            {},
+                            {}});
     starts_.push_back(start);
 }
 
@@ -343,20 +353,57 @@ Session::Battle* Session::BattleNumbered(std::uint16_t battle) {
     return it == battles_.end() ? nullptr : &it->second;
 }
 
-void Session::TakeCommands(const Commands& commands, Remote* from) {
-    Battle* battle = BattleNumbered(commands.battle);
-    if (!battle) {
-        ++counters_.refused;
+void Session::TakeBundle(const Bundle& bundle, std::uint8_t fromMachine, const Remote* remote) {
+    Battle* battle = BattleNumbered(bundle.battle);
+    if (!battle) return; // over here, or its start is still on the way: nothing to take
+    const std::uint8_t supplied = SuppliedBy(*battle, fromMachine);
+    if (supplied == 0) {
+        ++counters_.refused; // a machine that plays no part in this battle
         return;
     }
-    if (!battle->lockstep.Receive(commands)) {
-        if (commands.seats & seats_)
-            ++counters_.forged;
-        else
-            ++counters_.refused;
-        return;
+    for (const SeatRun& run : bundle.runs) {
+        const Commands commands = RunCommands(bundle, run);
+        // A joined machine sends its seats as one group, which the host passes on as it came.
+        const bool wholeGroup = !remote || run.seats == supplied;
+        if ((run.seats & ~supplied) != 0 || !wholeGroup || !battle->lockstep.Receive(commands)) {
+            if (run.seats & seats_)
+                ++counters_.forged;
+            else
+                ++counters_.refused;
+            return;
+        }
+        if (isHost_) battle->outbox.Add(commands);
     }
-    if (isHost_ && from) SendToAll(kBattleChannel, commands, from->peer);
+    Link& link = battle->links[fromMachine];
+    link.theyHold = std::max(link.theyHold, bundle.held);
+}
+
+std::uint8_t Session::SuppliedBy(const Battle& battle, std::uint8_t machine) const {
+    if (!isHost_)
+        return machine == kHostMachine
+                   ? std::uint8_t(battle.start.seats & ~battle.lockstep.LocalSeats())
+                   : std::uint8_t(0);
+    for (const Remote& remote : remotes_)
+        if (remote.machine == machine && machine != 0)
+            return std::uint8_t(remote.seats & battle.start.seats);
+    return 0;
+}
+
+std::vector<Session::Destination> Session::DestinationsOf(const Battle& battle) const {
+    std::vector<Destination> destinations;
+    if (!isHost_) {
+        if (server_)
+            destinations.push_back({server_, kHostMachine, SuppliedBy(battle, kHostMachine),
+                                    battle.lockstep.LocalSeats()});
+        return destinations;
+    }
+    for (const Remote& remote : remotes_) {
+        const std::uint8_t itsSeats = SuppliedBy(battle, remote.machine);
+        if (itsSeats != 0)
+            destinations.push_back({remote.peer, remote.machine, itsSeats,
+                                    std::uint8_t(battle.start.seats & ~itsSeats)});
+    }
+    return destinations;
 }
 
 bool Session::TickReady() const {
@@ -368,7 +415,8 @@ TTickCommand Session::RunTick(const TTickCommand& localSample) {
     Lockstep& lockstep = battles_.at(*running_).lockstep;
     if (++ticksSinceDelay_ >= kTicksBetweenDelayChanges) AdaptDelay();
     const TTickCommand agreed = lockstep.Advance(localSample);
-    FlushCommands();
+    FlushCommands(true);
+    enet_host_flush(host_.get());
     return agreed;
 }
 
@@ -397,11 +445,11 @@ void Session::TickDigest(std::uint64_t digest) {
     for (const Remote& remote : remotes_)
         counters_.digestsMatched += remote.digests.Matched();
     if (tick % std::uint32_t(settings_.digestEvery) == 0) {
+        // A lost digest only leaves one tick unchecked; the next comes soon.
         const Digest message{*running_, tick, digest};
-        if (isHost_)
-            SendToAll(kBattleChannel, message);
-        else
-            SendTo(server_, kBattleChannel, message);
+        for (const Destination& destination : DestinationsOf(battles_.at(*running_)))
+            SendBytes(destination.peer, kBattleChannel, Encode(message),
+                      ENET_PACKET_FLAG_UNSEQUENCED);
     }
 }
 
@@ -419,7 +467,8 @@ void Session::Stop(std::uint32_t tick) {
 
 void Session::EndBattle() {
     if (!running_) return;
-    battles_.erase(*running_);
+    // The others may still lack ticks up to the one that ended it here: they are offered a while.
+    battles_.at(*running_).endedAt = Clock::now();
     running_.reset();
     if (phase_ == Phase::Battle) phase_ = Phase::Menu;
 }
@@ -493,9 +542,10 @@ void Session::SendTo(ENetPeer* peer, int channel, const net::Message& message) {
     SendBytes(peer, channel, Encode(message));
 }
 
-void Session::SendBytes(ENetPeer* peer, int channel, const std::vector<std::uint8_t>& bytes) {
+void Session::SendBytes(ENetPeer* peer, int channel, const std::vector<std::uint8_t>& bytes,
+                        std::uint32_t flags) {
     if (!peer) return;
-    EnetPacketPtr packet(enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    EnetPacketPtr packet(enet_packet_create(bytes.data(), bytes.size(), flags));
     if (packet && enet_peer_send(peer, std::uint8_t(channel), packet.get()) == 0)
         packet.release(); // ENet owns it once queued
 }
@@ -506,10 +556,38 @@ void Session::SendToAll(int channel, const net::Message& message, const ENetPeer
         if (remote.machine != 0 && remote.peer != except) SendTo(remote.peer, channel, message);
 }
 
-void Session::FlushCommands() {
-    for (auto& [number, battle] : battles_)
-        for (const Commands& commands : battle.lockstep.TakeOutgoing())
-            SendToAll(kBattleChannel, commands);
+void Session::FlushCommands(bool ticked) {
+    const Clock::time_point now = Clock::now();
+    const auto resend = std::chrono::milliseconds(settings_.resendMs);
+    for (auto it = battles_.begin(); it != battles_.end();) {
+        Battle& battle = it->second;
+        if (const Commands mine = battle.lockstep.TakeOutgoing(); !mine.ticks.empty())
+            battle.outbox.Add(mine);
+        const bool justRun = ticked && running_ == it->first;
+        std::uint32_t everyoneHolds = UINT32_MAX;
+        bool anyoneShort = false;
+        for (const Destination& to : DestinationsOf(battle)) {
+            Link& link = battle.links[to.machine];
+            const std::uint32_t held = battle.lockstep.HeldUntil(to.itsSeats);
+            const Bundle bundle = battle.outbox.For(it->first, link.theyHold, to.itsSeats, held);
+            const bool lacking = !bundle.runs.empty();
+            const bool due = now - link.lastSent >= resend;
+            // Quiet for long: our last word on what we hold may have been lost.
+            const bool quiet = now - link.lastSent >= 4 * resend;
+            if (justRun || (due && (lacking || link.heldSent != held)) || quiet) {
+                SendBytes(to.peer, kBattleChannel, Encode(bundle), ENET_PACKET_FLAG_UNSEQUENCED);
+                link.lastSent = now;
+                link.heldSent = held;
+            }
+            everyoneHolds = std::min(everyoneHolds, link.theyHold);
+            anyoneShort = anyoneShort || link.theyHold < battle.lockstep.NextTick();
+        }
+        battle.outbox.Forget(everyoneHolds);
+        const bool over =
+            battle.endedAt &&
+            (!anyoneShort || now - *battle.endedAt > std::chrono::milliseconds(settings_.lingerMs));
+        it = over ? battles_.erase(it) : std::next(it);
+    }
 }
 
 void Session::BroadcastRoster() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "net/CommandOutbox.h"
 #include "net/DigestCheck.h"
 #include "net/EnetPtr.h"
 #include "net/Lockstep.h"
@@ -27,7 +28,10 @@ struct SessionSettings {
     std::uint32_t connectTimeoutMs = 5000;
     std::uint32_t silenceMs = 5000; // a machine this long silent is dropped
     int ticksPerSecond = 60;
-    int digestEvery = 4; // ticks between digests sent
+    int digestEvery = 15; // ticks between digests sent
+    int resendMs = 25;    // a bundle the receiver may lack goes again this often while stalled
+    int lingerMs =
+        3000; // an ended battle's ticks are still offered this long to those lacking them
 };
 
 struct SessionCounters {
@@ -93,9 +97,25 @@ class Session {
         std::uint8_t seats = 0;
         DigestCheck digests;
     };
+    // What this machine knows of another machine in one battle, for the bundles it gets.
+    struct Link {
+        std::uint32_t theyHold = 0; // it holds every tick we send it before this one
+        Clock::time_point lastSent{};
+        std::optional<std::uint32_t> heldSent; // the `held` of the last bundle sent
+    };
     struct Battle {
         net::StartBattle start;
         Lockstep lockstep;
+        CommandOutbox outbox;
+        std::map<std::uint8_t, Link> links;       // by machine
+        std::optional<Clock::time_point> endedAt; // left here; others may still lack ticks
+    };
+    // A machine that takes part in a battle: the seats it drives, and those it gets from us.
+    struct Destination {
+        ENetPeer* peer = nullptr;
+        std::uint8_t machine = 0;
+        std::uint8_t itsSeats = 0;
+        std::uint8_t fromUs = 0; // the seats whose commands it gets from this machine
     };
 
     Session(const SessionSettings& settings, bool isHost);
@@ -108,13 +128,18 @@ class Session {
     void DropSilent();
     void EnterBattle(const net::StartBattle& start);
     Battle* BattleNumbered(std::uint16_t battle);
-    void TakeCommands(const Commands& commands, Remote* from);
+    void TakeBundle(const Bundle& bundle, std::uint8_t fromMachine, const Remote* remote);
+    std::vector<Destination> DestinationsOf(const Battle& battle) const;
+    std::uint8_t SuppliedBy(const Battle& battle, std::uint8_t machine) const;
     void Stop(std::uint32_t tick);
     void Fail(const std::string& message);
     void SendTo(ENetPeer* peer, int channel, const net::Message& message);
-    void SendBytes(ENetPeer* peer, int channel, const std::vector<std::uint8_t>& bytes);
+    void SendBytes(ENetPeer* peer, int channel, const std::vector<std::uint8_t>& bytes,
+                   std::uint32_t flags = ENET_PACKET_FLAG_RELIABLE);
     void SendToAll(int channel, const net::Message& message, const ENetPeer* except = nullptr);
-    void FlushCommands();
+    // Sends each machine in a battle its bundle: always when `ticked` (a tick was just run),
+    // else when it may lack something and the resend time has passed.
+    void FlushCommands(bool ticked);
     void AdaptDelay();
     void BroadcastRoster();
     std::uint8_t FreeSeats() const;

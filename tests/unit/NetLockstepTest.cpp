@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <vector>
 
+#include "net/CommandOutbox.h"
 #include "net/DigestCheck.h"
 #include "net/InputDelay.h"
 #include "net/Lockstep.h"
@@ -22,6 +24,8 @@ struct Machine {
     Machine(Lockstep lockstep, std::uint8_t seats) : lockstep(std::move(lockstep)), seats(seats) {}
     Lockstep lockstep;
     std::uint8_t seats;
+    CommandOutbox outbox;
+    std::map<std::size_t, std::uint32_t> theyHold; // by machine
     bool silent = false;
     std::uint32_t samples = 0;
     std::vector<TTickCommand> agreed;    // by tick
@@ -32,11 +36,14 @@ struct Machine {
     std::optional<std::uint32_t> escapeAt; // a sample taken at this tick presses Escape
 };
 
-// Machines joined in a full mesh whose links deliver after a fixed number of milliseconds.
+// Machines joined in a full mesh whose links deliver after some milliseconds (a fixed time, or
+// drawn up to `jitterMs` more, which reorders them) and may lose a share of the bundles, as
+// an unreliable channel does.
 class LockstepNetwork {
   public:
-    LockstepNetwork(std::vector<std::uint8_t> seats, int delay, int latencyMs)
-        : latencyMs_(latencyMs) {
+    LockstepNetwork(std::vector<std::uint8_t> seats, int delay, int latencyMs, int jitterMs = 0,
+                    double loss = 0)
+        : latencyMs_(latencyMs), jitterMs_(jitterMs), loss_(loss) {
         std::uint8_t inPlay = 0;
         for (std::uint8_t s : seats)
             inPlay |= s;
@@ -53,7 +60,11 @@ class LockstepNetwork {
                 if (it->to == m && it->at <= now_) {
                     const Decoded decoded = Decode(it->bytes);
                     EXPECT_TRUE(decoded.message);
-                    EXPECT_TRUE(machine.lockstep.Receive(std::get<Commands>(*decoded.message)));
+                    const Bundle& bundle = std::get<Bundle>(*decoded.message);
+                    for (const SeatRun& run : bundle.runs)
+                        EXPECT_TRUE(machine.lockstep.Receive(RunCommands(bundle, run)));
+                    std::uint32_t& held = machine.theyHold[it->from];
+                    held = std::max(held, bundle.held);
                     it = inbox_.erase(it);
                 } else {
                     ++it;
@@ -77,10 +88,24 @@ class LockstepNetwork {
             Send(m);
         }
     }
+    // Each other machine gets what it may lack of ours, and how far we hold its seats.
     void Send(std::size_t from) {
-        for (const Commands& packet : machines[from].lockstep.TakeOutgoing())
-            for (std::size_t to = 0; to < machines.size(); ++to)
-                if (to != from) inbox_.push_back({to, now_ + latencyMs_, Encode(packet)});
+        Machine& machine = machines[from];
+        if (const Commands mine = machine.lockstep.TakeOutgoing(); !mine.ticks.empty())
+            machine.outbox.Add(mine);
+        std::uint32_t everyoneHolds = UINT32_MAX;
+        for (std::size_t to = 0; to < machines.size(); ++to) {
+            if (to == from) continue;
+            const std::uint8_t itsSeats = machines[to].seats;
+            const Bundle bundle = machine.outbox.For(1, machine.theyHold[to], itsSeats,
+                                                     machine.lockstep.HeldUntil(itsSeats));
+            everyoneHolds = std::min(everyoneHolds, machine.theyHold[to]);
+            ++sent;
+            if (std::uniform_real_distribution<double>(0, 1)(random_) < loss_) continue;
+            const int late = std::uniform_int_distribution<int>(0, jitterMs_)(random_);
+            inbox_.push_back({from, to, now_ + latencyMs_ + late, Encode(bundle)});
+        }
+        machine.outbox.Forget(everyoneHolds);
     }
     void Frames(int count) {
         for (int n = 0; n < count; ++n)
@@ -89,8 +114,8 @@ class LockstepNetwork {
     void ExpectAllAgree(std::size_t atLeastTicks) {
         for (const Machine& machine : machines) {
             const std::size_t common = std::min(machine.states.size(), machines[0].states.size());
-            ASSERT_GE(common, atLeastTicks) << "ran " << machine.states.size() << " next "
-                                            << machine.lockstep.NextTick();
+            ASSERT_GE(common, atLeastTicks)
+                << "ran " << machine.states.size() << " next " << machine.lockstep.NextTick();
             for (std::size_t tick = 0; tick < common; ++tick) {
                 ASSERT_EQ(machine.states[tick], machines[0].states[tick]) << "tick " << tick;
                 ASSERT_EQ(machine.agreed[tick], machines[0].agreed[tick]) << "tick " << tick;
@@ -99,14 +124,19 @@ class LockstepNetwork {
     }
 
     std::vector<Machine> machines;
+    int sent = 0;
 
   private:
     struct InFlight {
+        std::size_t from;
         std::size_t to;
         int at;
         std::vector<std::uint8_t> bytes;
     };
     int latencyMs_;
+    int jitterMs_;
+    double loss_;
+    std::mt19937 random_{20261214};
     int now_ = 0;
     std::vector<InFlight> inbox_;
 };
@@ -224,21 +254,68 @@ TEST(NetLockstep, CommandsAgainstTheRulesAreNotTaken) {
     EXPECT_TRUE(lockstep.Ready());
 }
 
-TEST(NetLockstep, OutgoingPacketsNeverCarryMoreThanTheCodecTakes) {
-    Lockstep lockstep(1, 0b0001, 0b0011, 15);
-    lockstep.Receive(Commands{1, 0b0010, 0, std::vector<TTickCommand>(kMaxTicksPerPacket)});
-    lockstep.Receive(Commands{1, 0b0010, kMaxTicksPerPacket, std::vector<TTickCommand>(30)});
-    for (int n = 0; n < 40; ++n)
-        lockstep.Advance(TTickCommand{});
-    const std::vector<Commands> packets = lockstep.TakeOutgoing();
-    std::uint32_t next = 0;
-    for (const Commands& packet : packets) {
-        EXPECT_LE(packet.ticks.size(), std::size_t(kMaxTicksPerPacket));
-        EXPECT_EQ(packet.firstTick, next);
-        next += std::uint32_t(packet.ticks.size());
-        EXPECT_TRUE(Decode(Encode(packet)).message);
+TEST(NetLockstep, CommandsSurviveLossAndReorderingWithoutStalling) {
+    // A third of the bundles lost, the rest 30 to 150 ms late and out of order: every tick is
+    // still run alike everywhere, soon after its sample, since every bundle repeats what its
+    // receiver has not confirmed.
+    LockstepNetwork network({0b0001, 0b0010, 0b1100}, 8, 30, 120, 0.33);
+    network.Frames(1500);
+    network.ExpectAllAgree(1200);
+    const Machine& second = network.machines[1];
+    const std::vector<TTickCommand>& agreed = network.machines[2].agreed;
+    for (std::size_t n = 0; second.sampleAt[n] + 8 < agreed.size(); ++n)
+        ASSERT_EQ(agreed[second.sampleAt[n] + 8].Players[1], second.sampled[n].Players[1]) << n;
+}
+
+TEST(NetCommandOutbox, ABundleCarriesWhatItsReceiverLacksAtMostAPacketsWorthPerGroup) {
+    CommandOutbox outbox;
+    std::vector<TTickCommand> mine(40);
+    std::vector<TTickCommand> relayed(10);
+    for (std::size_t n = 0; n < mine.size(); ++n)
+        mine[n].Players[0].Actions = std::uint8_t(n / 8);
+    relayed[9].Players[1].Actions = saFire;
+    relayed[9].Escape = true;
+    outbox.Add(Commands{3, 0b0001, 0, mine});
+    outbox.Add(
+        Commands{3, 0b0010, 0, std::vector<TTickCommand>(relayed.begin(), relayed.end() - 1)});
+    outbox.Add(
+        Commands{3, 0b0010, 5, std::vector<TTickCommand>(relayed.begin() + 5, relayed.end())});
+    outbox.Add(Commands{3, 0b0010, 11, relayed}); // leaves a gap: ignored
+
+    struct Case {
+        const char* what;
+        std::uint32_t from;
+        std::uint8_t itsSeats;
+        std::vector<std::pair<std::uint8_t, std::size_t>> runs; // seats, ticks
+    } const cases[] = {
+        {"from the start", 0, 0b1100, {{0b0001, 32}, {0b0010, 10}}},
+        {"its own seats are not sent back", 0, 0b0010, {{0b0001, 32}}},
+        {"only what it lacks", 8, 0b0100, {{0b0001, 32}, {0b0010, 2}}},
+        {"near the end", 35, 0b0100, {{0b0001, 5}}},
+        {"holding everything", 40, 0b0100, {}},
+    };
+    for (const Case& c : cases) {
+        const Bundle bundle = outbox.For(3, c.from, c.itsSeats, 77);
+        EXPECT_EQ(bundle.held, 77u) << c.what;
+        ASSERT_EQ(bundle.runs.size(), c.runs.size()) << c.what;
+        for (std::size_t n = 0; n < c.runs.size(); ++n) {
+            const SeatRun& run = bundle.runs[n];
+            EXPECT_EQ(run.seats, c.runs[n].first) << c.what;
+            ASSERT_EQ(run.ticks.size(), c.runs[n].second) << c.what;
+            const std::vector<TTickCommand>& source = run.seats == 0b0001 ? mine : relayed;
+            for (std::size_t t = 0; t < run.ticks.size(); ++t)
+                EXPECT_EQ(run.ticks[t], source[c.from + t]) << c.what << " tick " << t;
+        }
+        const Decoded decoded = Decode(Encode(bundle));
+        ASSERT_TRUE(decoded.message) << c.what;
+        EXPECT_EQ(std::get<Bundle>(*decoded.message), bundle) << c.what;
     }
-    EXPECT_EQ(next, 55u);
+    // Once every receiver holds the first 20 ticks they are gone, and the rest still go out.
+    outbox.Forget(20);
+    const Bundle later = outbox.For(3, 20, 0b0100, 0);
+    ASSERT_EQ(later.runs.size(), 1u);
+    EXPECT_EQ(later.runs[0].ticks.size(), 20u);
+    EXPECT_EQ(later.runs[0].ticks[0], mine[20]);
 }
 
 TEST(NetInputDelay, HalfTheRoundTripInFramesPlusOneWithinBounds) {

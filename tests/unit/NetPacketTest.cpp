@@ -20,10 +20,12 @@ TTickCommand Command(std::uint8_t p1, std::uint8_t p2, std::uint8_t p3, std::uin
 }
 
 std::vector<Message> EveryKind() {
-    Commands batch{7, 0b0101, 1000, {}};
+    SeatRun changing{0b0101, {}};
     for (int n = 0; n < kMaxTicksPerPacket; ++n)
-        batch.ticks.push_back(
+        changing.ticks.push_back(
             Command(std::uint8_t(n % 32), 0, std::uint8_t(31 - n % 32), 0, n == 5));
+    SeatRun held{0b1000, std::vector<TTickCommand>(kMaxTicksPerPacket, Command(0, 0, 0, 9, false))};
+    held.ticks[31].Escape = true;
     return {
         Hello{0},
         Hello{0b1010},
@@ -35,9 +37,11 @@ std::vector<Message> EveryKind() {
         Roster{{{1, 0b0001}, {3, 0b0010}, {2, 0b0100}, {4, 0b1000}}},
         StartBattle{3, 0b1111, 0xDEADBEEF},
         ReturnToMenu{65535, StopReason::Desync, 4000000000u},
-        Commands{1, 0b1111, 0, {Command(31, 1, 2, 4, true)}},
-        Commands{1, 0b0010, 12, {Command(0, 17, 0, 0, false), Command(0, 3, 0, 0, true)}},
-        batch,
+        Bundle{1, 0, 0, {}},
+        Bundle{1, UINT32_MAX, 0, {{0b1111, {Command(31, 1, 2, 4, true)}}}},
+        Bundle{9, 4, 12, {{0b0010, {Command(0, 17, 0, 0, false), Command(0, 3, 0, 0, true)}}}},
+        Bundle{
+            65535, 1000, UINT32_MAX - 31, {changing, held, {0b0010, {Command(0, 1, 0, 0, false)}}}},
         Digest{2, 123456, 0x0123456789ABCDEFull},
         Drop{2, 0b1010, 77},
         Goodbye{},
@@ -64,14 +68,34 @@ TEST(NetPacket, EveryKindDecodesToWhatWasEncoded) {
     }
 }
 
-TEST(NetPacket, CommandsCarryOnlyTheSendersSeats) {
-    // Actions of seats the sender does not hold are not on the wire at all.
-    const Commands sent{1, 0b0100, 5, {Command(31, 31, 9, 31, false)}};
+TEST(NetPacket, BundlesCarryOnlyTheRunsSeatsAndHeldKeysOnce) {
+    // Actions of seats outside a run are not on the wire at all.
+    const Bundle sent{1, 3, 5, {{0b0100, {Command(31, 31, 9, 31, false)}}}};
     const Decoded decoded = Decode(Encode(sent));
     ASSERT_TRUE(decoded.message);
-    const auto& got = std::get<Commands>(*decoded.message);
-    EXPECT_EQ(got.ticks[0], Command(0, 0, 9, 0, false));
-    EXPECT_EQ(Encode(sent).size(), 4u + 8u + 2u);
+    EXPECT_EQ(std::get<Bundle>(*decoded.message).runs[0].ticks[0], Command(0, 0, 9, 0, false));
+    // Header and counts, then per run its seats, its length and its stretches of equal ticks.
+    struct Case {
+        const char* what;
+        std::vector<TTickCommand> ticks;
+        std::size_t stretches;
+    } const cases[] = {
+        {"one tick", {Command(0, 0, 9, 0, false)}, 1},
+        {"a key held 32 ticks", std::vector<TTickCommand>(32, Command(0, 0, 9, 0, false)), 1},
+        {"then let go",
+         {Command(0, 0, 9, 0, false), Command(0, 0, 9, 0, false), Command(0, 0, 0, 0, false)},
+         2},
+        {"Escape parts a stretch",
+         {Command(0, 0, 9, 0, false), Command(0, 0, 9, 0, true), Command(0, 0, 9, 0, false)},
+         3},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> bytes = Encode(Bundle{1, 3, 5, {{0b0100, c.ticks}}});
+        EXPECT_EQ(bytes.size(), 4u + 11u + 2u + 2u * c.stretches) << c.what;
+        const Decoded back = Decode(bytes);
+        ASSERT_TRUE(back.message) << c.what;
+        EXPECT_EQ(std::get<Bundle>(*back.message).runs[0].ticks, c.ticks) << c.what;
+    }
 }
 
 TEST(NetPacket, EveryCutShortPacketIsRefused) {
@@ -134,21 +158,48 @@ TEST(NetPacket, MalformedPacketsAreRefusedWithTheirReason) {
         {"start with no seats", Bytes({'S', 'B', 1, 5, 0, 0, 0, 0, 0, 0, 0}),
          DecodeError::BadValue},
         {"stop reason 3", Bytes({'S', 'B', 1, 6, 0, 0, 3, 0, 0, 0, 0}), DecodeError::BadValue},
-        {"commands with no seats", Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 1, 0}),
-         DecodeError::BadValue},
-        {"commands for no tick", Bytes({'S', 'B', 1, 7, 0, 0, 1, 0, 0, 0, 0, 0}),
-         DecodeError::BadValue},
-        {"commands for 33 ticks", Bytes({'S', 'B', 1, 7, 0, 0, 1, 0, 0, 0, 0, 33}),
-         DecodeError::BadValue},
-        {"commands short of a seat", Bytes({'S', 'B', 1, 7, 0, 0, 3, 0, 0, 0, 0, 1, 0, 1}),
+        // Bundle: battle 0, held 0, from tick 0, then the run count and the runs.
+        {"bundle cut in its header", Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
          DecodeError::BadSize},
-        {"action bit 5", Bytes({'S', 'B', 1, 7, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0x20}),
+        {"bundle of five runs", Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5}),
          DecodeError::BadValue},
-        {"escape byte 2", Bytes({'S', 'B', 1, 7, 0, 0, 1, 0, 0, 0, 0, 1, 2, 0}),
+        {"run count beyond bytes", Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}),
+         DecodeError::BadSize},
+        {"run with no seats", Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 1}),
+         DecodeError::BadValue},
+        {"run for seat 5", Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0x10, 1, 1, 0}),
+         DecodeError::BadValue},
+        {"run for no tick", Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0}),
+         DecodeError::BadValue},
+        {"run of 33 ticks", Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 33, 33, 0}),
+         DecodeError::BadValue},
+        {"two runs for one seat",
+         Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 1, 1, 0, 0, 2, 1, 1, 0}),
+         DecodeError::BadValue},
+        {"stretch short of a seat",
+         Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3, 1, 1, 0}),
+         DecodeError::BadSize},
+        {"stretch of no tick", Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0}),
+         DecodeError::BadValue},
+        {"stretches past the run",
+         Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2, 3, 0}),
+         DecodeError::BadValue},
+        {"stretches short of the run",
+         Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 3, 2, 0}),
+         DecodeError::BadSize},
+        {"two equal stretches",
+         Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 3, 1, 4, 2, 4}),
+         DecodeError::BadValue},
+        {"stretch bit 6", Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0x41, 0}),
+         DecodeError::BadValue},
+        {"action bit 5", Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0x20}),
          DecodeError::BadValue},
         {"ticks past the last",
-         Bytes({'S', 'B', 1, 7, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 0}),
+         Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 2, 2, 0}),
          DecodeError::BadValue},
+        {"bytes after the runs",
+         Bytes({'S', 'B', 1, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0}),
+         DecodeError::BadSize},
         {"digest one byte short", Bytes({'S', 'B', 1, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
          DecodeError::BadSize},
         {"drop seat 6", Bytes({'S', 'B', 1, 9, 0, 0, 0x20, 0, 0, 0, 0}), DecodeError::BadValue},

@@ -125,8 +125,9 @@ TEST_F(NetSession, FourMachinesPlayTheSameBattle) {
         EXPECT_EQ(player->session->Counters().forged, 0u);
         EXPECT_FALSE(player->session->DesyncTick());
     }
-    EXPECT_GT(host.session->Counters().digestsMatched, 3u * 100u);
-    EXPECT_GT(players[1]->session->Counters().digestsMatched, 100u);
+    // A digest every 15 ticks, each way between the host and every joined machine.
+    EXPECT_GE(host.session->Counters().digestsMatched, 3u * 600u / 15u);
+    EXPECT_GE(players[1]->session->Counters().digestsMatched, 600u / 15u);
 }
 
 TEST_F(NetSession, TwoMachinesNeedNoOptionsAndEscapeEndsTheBattleOnBothAtOneTick) {
@@ -235,7 +236,7 @@ TEST_F(NetSession, ADesyncStopsEveryMachineNamingTheTick) {
     }));
     for (auto& player : players) {
         EXPECT_GE(*player->session->DesyncTick(), 150u);
-        EXPECT_LT(*player->session->DesyncTick(), 150u + 4u);
+        EXPECT_LT(*player->session->DesyncTick(), 150u + 2u * 15u) << "a digest may be lost";
         EXPECT_EQ(player->session->CurrentPhase(), Session::Phase::Menu);
         EXPECT_NE(player->session->Message().find("tick"), std::string::npos);
     }
@@ -287,9 +288,9 @@ TEST_F(NetSession, ForgedCommandsAndGarbageAreCountedAndTheBattleGoesOn) {
         ENetBuffer buffer{bytes.data(), bytes.size()};
         enet_socket_send(raw, &address, &buffer, 1);
         send(bytes, n % 2);
-        send(Encode(Commands{1, 0b0010, tick + std::uint32_t(n), {TTickCommand{}}}), 0);
+        send(Encode(Bundle{1, 0, tick + std::uint32_t(n), {{0b0010, {TTickCommand{}}}}}), 0);
     }
-    send(Encode(Commands{1, 0b0100, 0, {TTickCommand{}}}), 0);
+    send(Encode(Bundle{1, 0, 0, {{0b0100, {TTickCommand{}}}}}), 0);
     enet_host_flush(intruder.get());
     enet_socket_destroy(raw);
 
