@@ -20,6 +20,7 @@ enum class Kind : std::uint8_t {
     Digest,
     Drop,
     Goodbye,
+    Trip,
 };
 
 class Writer {
@@ -31,6 +32,14 @@ class Writer {
     void U16(std::uint16_t value) { Unsigned(value, 2); }
     void U32(std::uint32_t value) { Unsigned(value, 4); }
     void U64(std::uint64_t value) { Unsigned(value, 8); }
+    // Seven bits a byte, low first, the top bit saying more follow: ticks are small numbers.
+    void Var(std::uint32_t value) {
+        while (value >= 0x80) {
+            bytes_.push_back(std::uint8_t(value | 0x80));
+            value >>= 7;
+        }
+        bytes_.push_back(std::uint8_t(value));
+    }
     std::vector<std::uint8_t> Take() { return std::move(bytes_); }
 
   private:
@@ -127,8 +136,8 @@ struct EncodeVisitor {
     std::vector<std::uint8_t> operator()(const Bundle& m) const {
         Writer w(Kind::Bundle);
         w.U16(m.battle);
-        w.U32(m.held);
-        w.U32(m.firstTick);
+        w.Var(m.held);
+        w.Var(m.firstTick);
         w.U8(std::uint8_t(m.runs.size()));
         for (const SeatRun& run : m.runs) {
             w.U8(run.seats);
@@ -165,6 +174,11 @@ struct EncodeVisitor {
     std::vector<std::uint8_t> operator()(const Goodbye&) const {
         return Writer(Kind::Goodbye).Take();
     }
+    std::vector<std::uint8_t> operator()(const Trip& m) const {
+        Writer w(Kind::Trip);
+        w.U16(m.othersRoundTripMs);
+        return w.Take();
+    }
 };
 
 Decoded Fail(DecodeError error, std::uint8_t version = 0) {
@@ -190,6 +204,8 @@ std::size_t FixedBodySize(Kind kind) {
         return 7;
     case Kind::Goodbye:
         return 0;
+    case Kind::Trip:
+        return 2;
     case Kind::Roster:
     case Kind::Bundle:
         return 0;
@@ -233,7 +249,22 @@ class CheckedReader {
         return true;
     }
     bool U16(std::uint16_t& value) { return Unsigned(value, 2); }
-    bool U32(std::uint32_t& value) { return Unsigned(value, 4); }
+    // A Var() of the writer: cut short is a size error; a needless last zero byte or more than
+    // 32 bits, a value error (so that each number has one encoding).
+    DecodeError Var(std::uint32_t& value) {
+        std::uint64_t read = 0;
+        for (int shift = 0;; shift += 7) {
+            std::uint8_t byte = 0;
+            if (!U8(byte)) return DecodeError::BadSize;
+            read |= std::uint64_t(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) {
+                if ((byte == 0 && shift > 0) || read > UINT32_MAX) return DecodeError::BadValue;
+                value = std::uint32_t(read);
+                return DecodeError::None;
+            }
+            if (shift >= 28) return DecodeError::BadValue;
+        }
+    }
     bool AtEnd() const { return at_ == body_.size(); }
 
   private:
@@ -291,8 +322,11 @@ std::optional<Message> DecodeBundle(std::span<const std::uint8_t> body, DecodeEr
     Bundle bundle;
     std::uint8_t runs = 0;
     error = DecodeError::BadSize;
-    if (!r.U16(bundle.battle) || !r.U32(bundle.held) || !r.U32(bundle.firstTick) || !r.U8(runs))
-        return std::nullopt;
+    if (!r.U16(bundle.battle)) return std::nullopt;
+    if ((error = r.Var(bundle.held)) != DecodeError::None) return std::nullopt;
+    if ((error = r.Var(bundle.firstTick)) != DecodeError::None) return std::nullopt;
+    error = DecodeError::BadSize;
+    if (!r.U8(runs)) return std::nullopt;
     error = DecodeError::BadValue;
     if (runs > kMaxRuns) return std::nullopt;
     std::uint8_t seatsSeen = 0;
@@ -361,6 +395,8 @@ std::optional<Message> DecodeFixed(Kind kind, Reader r) {
     }
     case Kind::Goodbye:
         return Goodbye{};
+    case Kind::Trip:
+        return Trip{r.U16()};
     case Kind::Roster:
     case Kind::Bundle:
         break;
@@ -388,7 +424,7 @@ Decoded Decode(std::span<const std::uint8_t> bytes) {
     const std::uint8_t version = bytes[2];
     if (version != kProtocolVersion) return Fail(DecodeError::OtherVersion, version);
     const std::uint8_t kindByte = bytes[3];
-    if (kindByte < std::uint8_t(Kind::Hello) || kindByte > std::uint8_t(Kind::Goodbye))
+    if (kindByte < std::uint8_t(Kind::Hello) || kindByte > std::uint8_t(Kind::Trip))
         return Fail(DecodeError::UnknownKind, version);
     const Kind kind = Kind(kindByte);
     const std::span<const std::uint8_t> body = bytes.subspan(kHeaderSize);

@@ -102,9 +102,16 @@ struct Drop {
 struct Goodbye {
     friend bool operator==(const Goodbye&, const Goodbye&) = default;
 };
+// The host tells a joined machine the longest round trip between the host and any other joined
+// machine: commands between two joined machines pass through the host, so they take half of
+// both round trips.
+struct Trip {
+    std::uint16_t othersRoundTripMs = 0;
+    friend bool operator==(const Trip&, const Trip&) = default;
+};
 
 using Message = std::variant<Hello, Welcome, Refuse, Roster, StartBattle, ReturnToMenu, Bundle,
-                             Digest, Drop, Goodbye>;
+                             Digest, Drop, Goodbye, Trip>;
 
 enum class DecodeError : std::uint8_t {
     None,

@@ -108,6 +108,7 @@ void Session::Poll() {
         Fail("No answer from " + settings_.hostName + ":" + std::to_string(settings_.port) +
              " within " + std::to_string(settings_.connectTimeoutMs / 1000) + " s");
     FlushCommands(false);
+    SendTrips();
     if (host_) enet_host_flush(host_.get());
 }
 
@@ -245,6 +246,8 @@ void Session::JoinReceive(const net::Message& message) {
             phase_ = Phase::Menu;
         } else if (const auto* refuse = std::get_if<Refuse>(&message)) {
             Fail(RefuseText(*refuse));
+        } else if (std::holds_alternative<Trip>(message)) {
+            // Unsequenced: it may overtake the welcome. The next one counts.
         } else {
             ++counters_.refused;
         }
@@ -268,6 +271,8 @@ void Session::JoinReceive(const net::Message& message) {
             ++counters_.refused;
     } else if (const auto* stop = std::get_if<ReturnToMenu>(&message)) {
         if (running_ && stop->battle == *running_) Stop(stop->tick);
+    } else if (const auto* trip = std::get_if<Trip>(&message)) {
+        othersTrip_ = trip->othersRoundTripMs;
     } else if (std::holds_alternative<Goodbye>(message)) {
         Fail("The host ended the session");
     } else {
@@ -317,10 +322,7 @@ void Session::StartBattle(std::uint32_t randomState) {
 
 void Session::EnterBattle(const net::StartBattle& start) {
     if (battles_.contains(start.battle)) return;
-    std::uint32_t roundTrip = 0;
-    if (server_) roundTrip = server_->roundTripTime;
-    for (const Remote& remote : remotes_)
-        roundTrip = std::max(roundTrip, remote.peer->roundTripTime);
+    const std::uint32_t roundTrip = RoundTrip();
     // A machine that joined after the battle was set up waits for the next one.
     const std::uint8_t seats = seats_ & start.seats;
     if (seats == 0) return;
@@ -422,11 +424,30 @@ TTickCommand Session::RunTick(const TTickCommand& localSample) {
 
 void Session::AdaptDelay() {
     ticksSinceDelay_ = 0;
+    battles_.at(*running_).lockstep.SetDelay(InputDelayFor(RoundTrip(), settings_.ticksPerSecond));
+}
+
+std::uint32_t Session::RoundTrip() const {
+    if (server_) return server_->roundTripTime + othersTrip_;
     std::uint32_t roundTrip = 0;
-    if (server_) roundTrip = server_->roundTripTime;
     for (const Remote& remote : remotes_)
         if (remote.machine != 0) roundTrip = std::max(roundTrip, remote.peer->roundTripTime);
-    battles_.at(*running_).lockstep.SetDelay(InputDelayFor(roundTrip, settings_.ticksPerSecond));
+    return roundTrip;
+}
+
+void Session::SendTrips() {
+    const Clock::time_point now = Clock::now();
+    if (!isHost_ || now - tripsSentAt_ < std::chrono::milliseconds(500)) return;
+    tripsSentAt_ = now;
+    for (const Remote& to : remotes_) {
+        if (to.machine == 0) continue;
+        std::uint32_t others = 0;
+        for (const Remote& other : remotes_)
+            if (other.machine != 0 && other.peer != to.peer)
+                others = std::max(others, other.peer->roundTripTime);
+        SendBytes(to.peer, kBattleChannel, Encode(Trip{std::uint16_t(std::min(others, 60000u))}),
+                  ENET_PACKET_FLAG_UNSEQUENCED);
+    }
 }
 
 void Session::TickDigest(std::uint64_t digest) {

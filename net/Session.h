@@ -141,6 +141,9 @@ class Session {
     // else when it may lack something and the resend time has passed.
     void FlushCommands(bool ticked);
     void AdaptDelay();
+    // The round trip our commands take to the farthest machine of the session.
+    std::uint32_t RoundTrip() const;
+    void SendTrips();
     void BroadcastRoster();
     std::uint8_t FreeSeats() const;
     Remote* RemoteOf(const ENetPeer* peer);
@@ -164,6 +167,8 @@ class Session {
     std::optional<std::uint32_t> desyncTick_;
     DigestCheck hostDigests_; // joining: ours against the host's
     std::uint32_t ticksSinceDelay_ = 0;
+    std::uint32_t othersTrip_ = 0; // joining: the host's word, see Trip
+    Clock::time_point tripsSentAt_{};
     SessionCounters counters_;
 };
 
