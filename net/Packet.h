@@ -104,7 +104,8 @@ struct Goodbye {
 };
 // The host tells a joined machine the longest round trip between the host and any other joined
 // machine: commands between two joined machines pass through the host, so they take half of
-// both round trips.
+// both round trips. A joined machine sends one back, empty, as a sign of life: between battles
+// nothing else comes from it.
 struct Trip {
     std::uint16_t othersRoundTripMs = 0;
     friend bool operator==(const Trip&, const Trip&) = default;

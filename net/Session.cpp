@@ -26,6 +26,13 @@ void LongTimeout(ENetPeer* peer) {
     enet_peer_timeout(peer, 0, 30000, 60000);
 }
 
+// ENet would hold back unreliable packets while the round trip jitters; ours are few and each
+// repeats what the last carried, so every one goes. Only once connected: it is a message.
+void KeepEveryPacket(ENetPeer* peer) {
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                 ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+}
+
 std::string SeatList(std::uint8_t seats) {
     std::string list;
     for (int n = 0; n < kPlayerCount; ++n) {
@@ -126,10 +133,13 @@ void Session::Handle(ENetEvent& event) {
     case ENET_EVENT_TYPE_CONNECT:
         if (isHost_) {
             LongTimeout(event.peer);
+            KeepEveryPacket(event.peer);
             Remote remote;
             remote.peer = event.peer;
             remotes_.push_back(std::move(remote));
         } else {
+            hostHeard_ = Clock::now();
+            KeepEveryPacket(server_);
             std::vector<std::uint8_t> bytes = Encode(Hello{settings_.seats});
             bytes[2] = settings_.protocolVersion;
             SendBytes(server_, kControlChannel, bytes);
@@ -137,6 +147,10 @@ void Session::Handle(ENetEvent& event) {
         break;
     case ENET_EVENT_TYPE_RECEIVE: {
         const EnetPacketPtr packet(event.packet);
+        if (!isHost_)
+            hostHeard_ = Clock::now();
+        else if (Remote* remote = RemoteOf(event.peer))
+            remote->heard = Clock::now();
         Receive(event.peer, std::span(packet->data, packet->dataLength));
         break;
     }
@@ -202,6 +216,8 @@ void Session::HostReceive(Remote& remote, const net::Message& message) {
             Stop(stop->tick);
             return;
         }
+    } else if (std::holds_alternative<Trip>(message)) {
+        return; // a sign of life
     } else if (std::holds_alternative<Goodbye>(message)) {
         enet_peer_disconnect_later(remote.peer, 0);
         Disconnected(remote.peer);
@@ -437,8 +453,10 @@ std::uint32_t Session::RoundTrip() const {
 
 void Session::SendTrips() {
     const Clock::time_point now = Clock::now();
-    if (!isHost_ || now - tripsSentAt_ < std::chrono::milliseconds(500)) return;
+    if (phase_ == Phase::Connecting || now - tripsSentAt_ < std::chrono::milliseconds(500)) return;
     tripsSentAt_ = now;
+    if (!isHost_)
+        return SendBytes(server_, kBattleChannel, Encode(Trip{}), ENET_PACKET_FLAG_UNSEQUENCED);
     for (const Remote& to : remotes_) {
         if (to.machine == 0) continue;
         std::uint32_t others = 0;
@@ -496,24 +514,30 @@ void Session::EndBattle() {
 
 void Session::DropSilent() {
     if (phase_ == Phase::Ended || phase_ == Phase::Connecting) return;
-    const enet_uint32 now = enet_time_get();
-    auto silent = [&](const ENetPeer* peer) {
-        return peer->state == ENET_PEER_STATE_CONNECTED &&
-               now - peer->lastReceiveTime > settings_.silenceMs && now > peer->lastReceiveTime;
-    };
     if (server_) {
-        if (silent(server_))
+        if (Silent(server_, hostHeard_))
             Fail("Lost the host: nothing heard for " + std::to_string(settings_.silenceMs / 1000) +
                  " s");
         return;
     }
     std::vector<ENetPeer*> gone;
     for (const Remote& remote : remotes_)
-        if (silent(remote.peer)) gone.push_back(remote.peer);
+        if (Silent(remote.peer, remote.heard)) gone.push_back(remote.peer);
     for (ENetPeer* peer : gone) {
         Disconnected(peer);
         enet_peer_reset(peer);
     }
+}
+
+// Silent: no packet of its own and no acknowledgement of ours for the whole time. ENet counts only
+// acknowledgements, which between battles come only for its pings, which it sends again ever
+// later when they are lost.
+bool Session::Silent(const ENetPeer* peer, Clock::time_point heard) const {
+    const enet_uint32 now = enet_time_get();
+    const bool noAcknowledgement =
+        now - peer->lastReceiveTime > settings_.silenceMs && now > peer->lastReceiveTime;
+    return peer->state == ENET_PEER_STATE_CONNECTED && noAcknowledgement &&
+           Clock::now() - heard > std::chrono::milliseconds(settings_.silenceMs);
 }
 
 void Session::Leave() {

@@ -94,6 +94,7 @@ class Session {
     struct Remote {
         ENetPeer* peer = nullptr; // belongs to host_
         std::uint8_t machine = 0; // 0 until welcomed
+        std::chrono::steady_clock::time_point heard = std::chrono::steady_clock::now();
         std::uint8_t seats = 0;
         DigestCheck digests;
     };
@@ -126,6 +127,7 @@ class Session {
     void Welcome(Remote& remote, const Hello& hello);
     void Disconnected(ENetPeer* peer);
     void DropSilent();
+    bool Silent(const ENetPeer* peer, Clock::time_point heard) const;
     void EnterBattle(const net::StartBattle& start);
     Battle* BattleNumbered(std::uint16_t battle);
     void TakeBundle(const Bundle& bundle, std::uint8_t fromMachine, const Remote* remote);
@@ -169,6 +171,7 @@ class Session {
     std::uint32_t ticksSinceDelay_ = 0;
     std::uint32_t othersTrip_ = 0; // joining: the host's word, see Trip
     Clock::time_point tripsSentAt_{};
+    Clock::time_point hostHeard_{}; // joining: the last packet from the host
     SessionCounters counters_;
 };
 

@@ -5,6 +5,7 @@ set -euo pipefail
 REPLAY=${SPACEBATTLE_REPLAY:?set SPACEBATTLE_REPLAY to the spacebattle-replay program}
 RELAY=${UDP_RELAY:?set UDP_RELAY to the udp-relay program}
 WORK=$(mktemp -d /tmp/spacebattle-net.XXXXXX)
+LIMIT=${LIMIT:-280} # seconds any machine or relay may run
 PIDS=()
 
 cleanup() {
@@ -35,7 +36,7 @@ port_from() {
 host() {
     local name=$1 script=$2
     shift 2
-    timeout 280 "$REPLAY" "$script" --host 0 --state "$WORK/$name.state" "$@" \
+    timeout "$LIMIT" "$REPLAY" "$script" --host 0 --state "$WORK/$name.state" "$@" \
         >"$WORK/$name.out" 2>"$WORK/$name.err" &
     PIDS+=($!)
     eval "${name}_PID=$!"
@@ -45,7 +46,7 @@ host() {
 # relay NAME TO_PORT SEED: a relay that loses 10% and delays 50-150 ms; sets RELAY_PORT.
 relay() {
     local name=$1 to=$2 seed=$3
-    "$RELAY" --to "$to" --listen 0 --drop 0.1 --delay 50-150 --seed "$seed" --seconds 280 \
+    "$RELAY" --to "$to" --listen 0 --drop 0.1 --delay 50-150 --seed "$seed" --seconds "$LIMIT" \
         >"$WORK/$name.out" 2>"$WORK/$name.err" &
     PIDS+=($!)
     local n
@@ -61,7 +62,7 @@ relay() {
 join() {
     local name=$1 script=$2 port=$3
     shift 3
-    timeout 280 "$REPLAY" "$script" --join "127.0.0.1:$port" --state "$WORK/$name.state" "$@" \
+    timeout "$LIMIT" "$REPLAY" "$script" --join "127.0.0.1:$port" --state "$WORK/$name.state" "$@" \
         >"$WORK/$name.out" 2>"$WORK/$name.err" &
     PIDS+=($!)
     eval "${name}_PID=$!"

@@ -2,7 +2,7 @@
 # Four machines, one player each, every joined machine behind its own lossy, late relay: all
 # four play the same battle tick for tick and hear the same shots.
 source "$(dirname "$0")/lib.sh"
-TICKS=${TICKS:-300}
+TICKS=${TICKS:-900}
 
 host_script "$WORK/host.replay" "$TICKS"
 join_script "$WORK/join.replay"

@@ -3,7 +3,7 @@
 # delays the rest 50-150 ms: both play the same battle tick for tick, and every player's
 # shots are heard on both.
 source "$(dirname "$0")/lib.sh"
-TICKS=${TICKS:-600}
+TICKS=${TICKS:-1200}
 
 host_script "$WORK/host.replay" "$TICKS"
 join_script "$WORK/join.replay"
