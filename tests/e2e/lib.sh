@@ -204,6 +204,12 @@ e2e_button_field() {
 # Prints "LEFT TOP" of button $1, or "X Y" of its centre.
 e2e_button_corner() { echo "$(e2e_button_field "$1" 3) $(e2e_button_field "$1" 4)"; }
 e2e_button_centre() { echo "$(e2e_button_field "$1" 7) $(e2e_button_field "$1" 8)"; }
+# Prints "X Y" of a point of button $1's fill that no caption reaches (near its lower right).
+e2e_button_fill() {
+    local left top
+    read -r left top <<<"$(e2e_button_corner "$1")"
+    echo "$((left + $(e2e_button_field "$1" 5) - 3)) $((top + $(e2e_button_field "$1" 6) - 3))"
+}
 
 # Clicks (or only moves to, with e2e_move_to_button) the middle of button $1; $2 $3 is where the
 # surface's top-left lies on the screen (default 0 0).

@@ -39,12 +39,13 @@ start_bare FONTCONFIG_FILE="$E2E_TMP/nofonts.conf"
 e2e_wait_window
 e2e_focus
 e2e_move 600 500
-e2e_wait_rgb 172 322 "${SILVER[@]}" nofont-menu
+read -r fill_x fill_y <<<"$(e2e_button_fill Start)"
+e2e_wait_rgb "$fill_x" "$fill_y" "${SILVER[@]}" nofont-menu
 shot="$E2E_SHOTS/nofont-menu.png"
-for box in "100 100" "100 300" "300 300"; do
-    # shellcheck disable=SC2086 # two numbers
-    ink=$(caption_pixels "$shot" $box)
-    [ "$ink" -gt 20 ] || e2e_fail "no caption in the box at $box without fonts ($ink dark pixels)"
+for caption in Exit Start Settings; do
+    # shellcheck disable=SC2046 # two numbers
+    ink=$(caption_pixels "$shot" $(e2e_button_corner "$caption"))
+    [ "$ink" -gt 20 ] || e2e_fail "no caption in \"$caption\" without fonts ($ink dark pixels)"
 done
 sleep 0.2
 e2e_key_down Escape
@@ -57,8 +58,8 @@ grep -q "built-in font" "$E2E_TMP/game$GAME_RUNS.err" || e2e_fail "the fallback 
 # with a message and a failure status.
 e2e_start_game
 e2e_move 600 500
-e2e_wait_rgb 172 322 "${SILVER[@]}" menu >/dev/null
-e2e_click 110 310
+e2e_wait_rgb "$fill_x" "$fill_y" "${SILVER[@]}" menu >/dev/null
+e2e_click_button Start
 e2e_move 795 595
 e2e_wait_rgb 700 20 "${BLACK[@]}" battle >/dev/null
 xdotool windowclose "$GAME_WINDOW"
@@ -71,7 +72,7 @@ grep -q "window was destroyed" "$E2E_TMP/game$GAME_RUNS.err" ||
 for signal in TERM INT; do
     e2e_start_game
     e2e_move 600 500
-    e2e_wait_rgb 172 322 "${SILVER[@]}" "menu-$signal" >/dev/null
+    e2e_wait_rgb "$fill_x" "$fill_y" "${SILVER[@]}" "menu-$signal" >/dev/null
     kill -"$signal" "$GAME_PID"
     e2e_wait_exit 3
 done

@@ -75,7 +75,7 @@ for geometry in 1920x1080x24 2560x1440x24; do
     [ "$gw x $gh" = "$width x $height" ] || e2e_fail "full screen window is ${gw}x$gh"
     e2e_move $((width - 2)) $((height - 2)) # the pointer out of the field
     # The first frame can come before the menu has set its colours: wait for a silver "Exit".
-    read -r ex ey <<<"$(at 172 122)"
+    read -r ex ey <<<"$(at $(e2e_button_fill Exit))"
     e2e_wait_rgb "$ex" "$ey" 192 192 192 "menu-$name" >/dev/null
     shot="$E2E_SHOTS/menu-$name.png"
     for point in "$left 0" "$((left + field - 1)) 0" "$left $((height - 1))" \
@@ -89,14 +89,15 @@ for geometry in 1920x1080x24 2560x1440x24; do
     e2e_expect_rgb "$shot" $((left - whole - 1)) $((height / 2)) "${BLACK[@]}" "left of the mark"
     e2e_expect_rgb "$shot" $((left + field + whole)) $((height / 2)) "${BLACK[@]}" "right of the mark"
     e2e_expect_rgb "$shot" 0 0 "${BLACK[@]}" "screen corner"
-    # "Exit" (100,100 to 174,124 on the surface) drawn enlarged: silver inside, blue around.
+    # "Exit" drawn enlarged: silver inside, blue just beyond its lower right corner.
     e2e_expect_rgb "$shot" "$ex" "$ey" 192 192 192 "enlarged Exit"
-    read -r x y <<<"$(at 176 126)"
+    read -r x y <<<"$(at $(($(e2e_button_field Exit 3) + $(e2e_button_field Exit 5) + 1)) \
+        $(($(e2e_button_field Exit 4) + $(e2e_button_field Exit 6) + 1)))"
     e2e_expect_rgb "$shot" "$x" "$y" "${BLUE[@]}" "beside the enlarged Exit"
     # The pointer over the enlarged "Start" lights it; a click starts the battle.
     read -r x y <<<"$(at $(e2e_button_centre Start))"
     e2e_move "$x" "$y"
-    read -r hx hy <<<"$(at 172 322)"
+    read -r hx hy <<<"$(at $(e2e_button_fill Start))"
     e2e_wait_rgb "$hx" "$hy" 0 128 0 "hover-$name" >/dev/null
     xdotool click 1
     read -r bx by <<<"$(at 400 550)"

@@ -43,7 +43,8 @@ export FONTCONFIG_FILE="$E2E_TMP/fonts.conf"
 e2e_start_xvfb 800x600x16
 e2e_start_game
 e2e_move 600 500
-e2e_wait_rgb 172 122 192 192 192 menu # "Exit" in its silver box
+read -r fill_x fill_y <<<"$(e2e_button_fill Exit)"
+e2e_wait_rgb "$fill_x" "$fill_y" 192 192 192 menu # "Exit" in its silver box
 shot="$E2E_SHOTS/menu.png"
 for caption in Exit Start Settings; do
     read -r left top <<<"$(e2e_button_corner "$caption")"
