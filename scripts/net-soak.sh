@@ -8,13 +8,14 @@
 #  3. the input delay the session settles on at 0, 50 and 150 ms round trip (two machines,
 #     a relay delaying each way by half the round trip, nothing lost, at 60 ticks a second).
 #
-#   scripts/net-soak.sh [TICKS]        (builds spacebattle-replay and udp-relay in build/)
+#   scripts/net-soak.sh [TICKS]    (builds spacebattle-replay and udp-relay in $BUILD, default build/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TICKS=${1:-100000}
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target spacebattle-replay udp-relay >/dev/null
-export SPACEBATTLE_REPLAY=$PWD/build/spacebattle-replay UDP_RELAY=$PWD/build/tests/udp-relay
+BUILD=${BUILD:-build}
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target spacebattle-replay udp-relay >/dev/null
+export SPACEBATTLE_REPLAY=$PWD/$BUILD/spacebattle-replay UDP_RELAY=$PWD/$BUILD/tests/udp-relay
 export LIMIT=${LIMIT:-$((TICKS / 30 + 300))} # seconds: the battle runs at 60 ticks a second
 source tests/net/lib.sh
 

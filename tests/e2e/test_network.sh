@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Two real games on two X screens in one network session on 127.0.0.1: "Start" on the host
+# opens the battle on both; player 1 fires and turns on the host, player 2 on the joined
+# machine; both run the same battle. The joined machine talks to the host through a relay
+# that loses nothing: stopping the relay (SIGSTOP) starves both of the other's commands, so
+# each stops at the end of what it holds and shows that frame. Each game's recording names
+# every battle frame it ran; where both stopped on the same frame, the two screens must be
+# equal pixel for pixel. Afterwards the two recordings must name the same battle frames with
+# the same commands and state digests, and Escape on the host brings both back to the menu.
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+RELAY=${UDP_RELAY:-$(dirname "$SPACEBATTLE")/tests/udp-relay}
+[ -x "$RELAY" ] || e2e_fail "no $RELAY"
+BLUE=(0 28 255)
+SILVER=(192 192 192)
+BLACK=(0 0 0)
+
+# Each game has its own X server; `use host` or `use joiner` points the helpers at one.
+declare -A GAME_OF XVFB_OF DISPLAY_OF
+RELAY_PID=""
+keep() {
+    GAME_OF[$1]=$GAME_PID XVFB_OF[$1]=$XVFB_PID DISPLAY_OF[$1]=$DISPLAY
+    GAME_PID="" XVFB_PID=""
+}
+use() { GAME_PID=${GAME_OF[$1]} XVFB_PID=${XVFB_OF[$1]} DISPLAY=${DISPLAY_OF[$1]}; }
+net_cleanup() {
+    local status=$?
+    [ -z "$RELAY_PID" ] || { kill -CONT "$RELAY_PID"; kill "$RELAY_PID"; } 2>/dev/null || true
+    local name
+    for name in "${!GAME_OF[@]}"; do
+        use "$name"
+        e2e_stop_xvfb
+    done
+    (exit "$status")
+    e2e_cleanup
+}
+trap net_cleanup EXIT
+
+# start_relay TO_PORT: a relay that loses nothing, on a free port; sets RELAY_PID, RELAY_PORT.
+start_relay() {
+    "$RELAY" --to "$1" --listen 0 --drop 0 --delay 0-0 --seconds 250 >"$E2E_TMP/relay.out" 2>&1 &
+    RELAY_PID=$!
+    RELAY_PORT=""
+    for _ in $(seq 50); do
+        RELAY_PORT=$(head -1 "$E2E_TMP/relay.out" 2>/dev/null || true)
+        [ -n "$RELAY_PORT" ] && return
+        sleep 0.1
+    done
+    e2e_fail "the relay did not start"
+}
+# A free port for the host: the one the system gave a relay, once the relay is gone.
+start_relay 9
+port=$RELAY_PORT
+kill "$RELAY_PID"
+wait "$RELAY_PID" 2>/dev/null || true
+read -r start_left start_top <<<"$(e2e_button_corner Start)"
+wait_menu() { e2e_wait_rgb $((start_left + 72)) $((start_top + 22)) "${SILVER[@]}" "$1" >/dev/null; }
+
+e2e_start_xvfb 800x600x16
+e2e_start_game --host "$port" --record "$E2E_TMP/host.replay"
+e2e_move 600 500
+wait_menu host-menu
+keep host
+
+start_relay "$port"
+
+e2e_start_xvfb 800x600x16
+e2e_start_game --join "127.0.0.1:$RELAY_PORT" --record "$E2E_TMP/joiner.replay"
+e2e_move 600 500
+wait_menu joiner-menu
+keep joiner
+
+# --- Start on the host: the battle opens on both.
+use host
+e2e_click_button Start
+for name in host joiner; do
+    use "$name"
+    e2e_move 795 595 # park the pointer in the corner
+    e2e_wait_rgb 700 20 "${BLACK[@]}" "$name-battle" >/dev/null
+done
+
+# Player 1 fires and turns right on the host, player 2 on the joined machine.
+use host
+e2e_key_down shift
+e2e_key_down d
+use joiner
+e2e_key_down h
+e2e_key_down l
+sleep 1.5
+use host
+e2e_key_up d
+e2e_key_up shift
+use joiner
+e2e_key_up l
+e2e_key_up h
+sleep 0.5
+
+# The last battle frame a game's recording names.
+last_frame() { grep '^# battle frame' "$E2E_TMP/$1.replay" | tail -1 | awk '{print $4}'; }
+
+# --- Starve both of the other's commands until they stop on the same frame. Each stops at
+# the end of what the other sent, its input delay ahead of where the other was; a short stop
+# keeps the round trip, and with it the delay, from growing on one side only.
+same=""
+for try in $(seq 20); do
+    kill -STOP "$RELAY_PID"
+    sleep 0.3
+    host_frame=$(last_frame host)
+    joiner_frame=$(last_frame joiner)
+    if [ -n "$host_frame" ] && [ "$host_frame" = "$joiner_frame" ]; then
+        use host
+        host_shot=$(e2e_shot "host-stopped-$try")
+        use joiner
+        joiner_shot=$(e2e_shot "joiner-stopped-$try")
+        # Still the same frame once both screenshots are taken.
+        [ "$(last_frame host)" = "$host_frame" ] && [ "$(last_frame joiner)" = "$host_frame" ] &&
+            same=$try
+    fi
+    kill -CONT "$RELAY_PID"
+    [ -z "$same" ] || break
+    e2e_log "try $try: host stopped on frame $host_frame, joiner on $joiner_frame"
+    sleep 1
+done
+[ -n "$same" ] || e2e_fail "the two games never stopped on the same frame"
+differing=$(compare -metric AE "$host_shot" "$joiner_shot" "$E2E_SHOTS/difference.png" 2>&1 ||
+    true)
+[ "$differing" = 0 ] ||
+    e2e_fail "on frame $host_frame the screens differ in $differing pixels (see $E2E_SHOTS)"
+e2e_log "both stopped on battle frame $host_frame with equal screens"
+
+# --- Escape on the host brings both back to the menu.
+sleep 0.5
+use host
+e2e_key_down Escape
+sleep 0.12
+e2e_key_up Escape
+for name in host joiner; do
+    use "$name"
+    e2e_wait_rgb 5 5 "${BLUE[@]}" "$name-menu-again" >/dev/null
+done
+
+# --- Both ran the same battle frames on the same commands, to the same state.
+grep '^# battle frame' "$E2E_TMP/host.replay" >"$E2E_TMP/host.frames"
+grep '^# battle frame' "$E2E_TMP/joiner.replay" >"$E2E_TMP/joiner.frames"
+frames=$(wc -l <"$E2E_TMP/host.frames")
+[ "$frames" -ge 120 ] || e2e_fail "the host ran only $frames battle frames"
+cmp -s "$E2E_TMP/host.frames" "$E2E_TMP/joiner.frames" ||
+    e2e_fail "the games' battle frames differ: $(diff "$E2E_TMP/host.frames" "$E2E_TMP/joiner.frames" | head -3)"
+# Fields 6 and 7 are the actions of players 1 and 2; bit 1 is fire.
+for player in 1 2; do
+    fired=$(awk -v f=$((5 + player)) '$f % 2 == 1' "$E2E_TMP/host.frames" | wc -l)
+    [ "$fired" -ge 30 ] || e2e_fail "player $player fired on only $fired frames"
+done
+e2e_log "both ran the same $frames battle frames; players 1 and 2 fired"
+
+# Escape on the joined machine's menu leaves for it alone; then the host ends.
+use joiner
+e2e_key_down Escape
+sleep 0.12
+e2e_key_up Escape
+e2e_expect_exit 0 10
+use host
+wait_menu host-menu-alone
+e2e_key_down Escape
+sleep 0.12
+e2e_key_up Escape
+e2e_expect_exit 0 10
+e2e_log "passed"
