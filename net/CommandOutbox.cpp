@@ -43,10 +43,4 @@ void CommandOutbox::Forget(std::uint32_t tick) {
     }
 }
 
-std::uint32_t CommandOutbox::End(std::uint8_t seats) const {
-    for (const Group& group : groups_)
-        if (group.seats == seats) return group.End();
-    return 0;
-}
-
 } // namespace net

@@ -26,9 +26,6 @@ class CommandOutbox {
     // Every receiver holds every tick before `tick`.
     void Forget(std::uint32_t tick);
 
-    // The end of what is held of `seats`' group, or 0 when there is none.
-    std::uint32_t End(std::uint8_t seats) const;
-
   private:
     struct Group {
         std::uint8_t seats = 0;

@@ -60,7 +60,8 @@ void NetworkGame::BattleTickDone(TGameForm& form) {
     if (!Journal) return;
     std::ostringstream line;
     line << "battle frame " << form.FrameCount << " commands";
-    for (const TPlayerCommand& player : form.Command.Players) line << ' ' << int(player.Actions);
+    for (const TPlayerCommand& player : form.Command.Players)
+        line << ' ' << int(player.Actions);
     line << " digest " << std::hex << std::setw(16) << std::setfill('0') << digest;
     Journal(line.str());
 }

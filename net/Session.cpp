@@ -595,10 +595,10 @@ void Session::SendBytes(ENetPeer* peer, int channel, const std::vector<std::uint
         packet.release(); // ENet owns it once queued
 }
 
-void Session::SendToAll(int channel, const net::Message& message, const ENetPeer* except) {
+void Session::SendToAll(int channel, const net::Message& message) {
     if (!isHost_) return SendTo(server_, channel, message);
     for (const Remote& remote : remotes_)
-        if (remote.machine != 0 && remote.peer != except) SendTo(remote.peer, channel, message);
+        if (remote.machine != 0) SendTo(remote.peer, channel, message);
 }
 
 void Session::FlushCommands(bool ticked) {

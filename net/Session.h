@@ -138,7 +138,7 @@ class Session {
     void SendTo(ENetPeer* peer, int channel, const net::Message& message);
     void SendBytes(ENetPeer* peer, int channel, const std::vector<std::uint8_t>& bytes,
                    std::uint32_t flags = ENET_PACKET_FLAG_RELIABLE);
-    void SendToAll(int channel, const net::Message& message, const ENetPeer* except = nullptr);
+    void SendToAll(int channel, const net::Message& message);
     // Sends each machine in a battle its bundle: always when `ticked` (a tick was just run),
     // else when it may lack something and the resend time has passed.
     void FlushCommands(bool ticked);
