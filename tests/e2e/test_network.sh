@@ -54,8 +54,8 @@ start_relay 9
 port=$RELAY_PORT
 kill "$RELAY_PID"
 wait "$RELAY_PID" 2>/dev/null || true
-read -r start_left start_top <<<"$(e2e_button_corner Start)"
-wait_menu() { e2e_wait_rgb $((start_left + 72)) $((start_top + 22)) "${SILVER[@]}" "$1" >/dev/null; }
+read -r start_x start_y <<<"$(e2e_button_fill Start)"
+wait_menu() { e2e_wait_rgb "$start_x" "$start_y" "${SILVER[@]}" "$1" >/dev/null; }
 
 e2e_start_xvfb 800x600x16
 e2e_start_game --host "$port" --record "$E2E_TMP/host.replay"
