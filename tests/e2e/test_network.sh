@@ -100,12 +100,13 @@ sleep 0.5
 last_frame() { grep '^# battle frame' "$E2E_TMP/$1.replay" | tail -1 | awk '{print $4}'; }
 
 # --- Starve both of the other's commands until they stop on the same frame. Each stops at
-# the end of what the other sent, its input delay ahead of where the other was; a short stop
-# keeps the round trip, and with it the delay, from growing on one side only.
+# the end of what the other sent, its input delay (1 on one machine) ahead of where the other
+# was. A stop shows in the round trip ENet measures, and a longer one would raise the delay on
+# one side only: stops are short, with time between them for the round trip to settle.
 same=""
 for try in $(seq 20); do
     kill -STOP "$RELAY_PID"
-    sleep 0.3
+    sleep 0.2
     host_frame=$(last_frame host)
     joiner_frame=$(last_frame joiner)
     if [ -n "$host_frame" ] && [ "$host_frame" = "$joiner_frame" ]; then
@@ -120,7 +121,12 @@ for try in $(seq 20); do
     kill -CONT "$RELAY_PID"
     [ -z "$same" ] || break
     e2e_log "try $try: host stopped on frame $host_frame, joiner on $joiner_frame"
-    sleep 1
+    # Whether they stop together depends on where in its frame each one was; holding the
+    # joined game for a few milliseconds moves its frames against the host's.
+    kill -STOP "${GAME_OF[joiner]}"
+    sleep "0.0$(printf %02d $((try * 7 % 16 + 1)))"
+    kill -CONT "${GAME_OF[joiner]}"
+    sleep 2
 done
 [ -n "$same" ] || e2e_fail "the two games never stopped on the same frame"
 differing=$(compare -metric AE "$host_shot" "$joiner_shot" "$E2E_SHOTS/difference.png" 2>&1 ||
