@@ -32,8 +32,8 @@ net_cleanup() {
         use "$name"
         e2e_stop_xvfb
     done
-    (exit "$status")
-    e2e_cleanup
+    # e2e_cleanup ends the script with the status it finds in $?.
+    if (exit "$status"); then e2e_cleanup; else e2e_cleanup; fi
 }
 trap net_cleanup EXIT
 
