@@ -4,7 +4,7 @@
 #include "platform/Bitmap.h"
 
 class TBitm {
-public:
+  public:
     TBitm() = default;
     TBitm(const TBitm&) = delete;
     TBitm& operator=(const TBitm&) = delete;
@@ -13,6 +13,6 @@ public:
     const TBitmap& Bitmap() const { return bitmap_; }
     void SetBitmap(const TBitmap& value) { bitmap_.Assign(value); }
 
-private:
+  private:
     TBitmap bitmap_;
 };

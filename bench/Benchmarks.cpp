@@ -169,8 +169,8 @@ constexpr int kWideWidth = 1920;
 constexpr int kWideHeight = 1080;
 
 SurfacePtr WideOutput() {
-    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, kWideWidth, kWideHeight, 32,
-                                                     SDL_PIXELFORMAT_XRGB8888));
+    return SurfacePtr(
+        SDL_CreateRGBSurfaceWithFormat(0, kWideWidth, kWideHeight, 32, SDL_PIXELFORMAT_XRGB8888));
 }
 
 void BM_ScaledPresent(benchmark::State& state) {

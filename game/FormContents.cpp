@@ -15,9 +15,9 @@ struct StoredPicture {
 };
 
 constexpr StoredPicture kPictures[] = {
-    {"Arrow", 13, 13, clTeal},     {"Dot", 0, 0, clBlue},       {"Explosion", 32, 32, clWhite},
-    {"Missle", 24, 20, clBlack},   {"Ship1", 32, 32, clBlack},  {"Ship2", 32, 32, clBlack},
-    {"Ship3", 32, 32, clBlack},    {"Ship4", 32, 32, clBlack},
+    {"Arrow", 13, 13, clTeal},   {"Dot", 0, 0, clBlue},      {"Explosion", 32, 32, clWhite},
+    {"Missle", 24, 20, clBlack}, {"Ship1", 32, 32, clBlack}, {"Ship2", 32, 32, clBlack},
+    {"Ship3", 32, 32, clBlack},  {"Ship4", 32, 32, clBlack},
 };
 
 constexpr const char* kSounds[] = {"AsteroidBoom", "GunShot", "HighScore", "LevelDone", "ShipBoom"};

@@ -57,7 +57,9 @@ void TGameForm::DXDrawInitialize() {
     CurrentScreen = gsMainMenu;
 }
 
-void TGameForm::DXDrawFinalize() { DXTimer.SetEnabled(false); }
+void TGameForm::DXDrawFinalize() {
+    DXTimer.SetEnabled(false);
+}
 
 void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
     if (!DXDraw.CanDraw()) return;
@@ -94,28 +96,49 @@ void TGameForm::LeaveScreen() {
 
 void TGameForm::RunFrame(TGameScreen screen) {
     switch (screen) {
-    case gsMainMenu: MenuFrame(); break;
-    case gsBattle: BattleFrame(); break;
-    case gsSettings: SettingsFrame(); break;
-    case gsNone: break;
+    case gsMainMenu:
+        MenuFrame();
+        break;
+    case gsBattle:
+        BattleFrame();
+        break;
+    case gsSettings:
+        SettingsFrame();
+        break;
+    case gsNone:
+        break;
     }
 }
 
 void TGameForm::RunEntry(TGameScreen screen) {
     switch (screen) {
-    case gsMainMenu: EnterMenu(); break;
-    case gsBattle: EnterBattle(); break;
-    case gsSettings: EnterSettings(); break;
-    case gsNone: break;
+    case gsMainMenu:
+        EnterMenu();
+        break;
+    case gsBattle:
+        EnterBattle();
+        break;
+    case gsSettings:
+        EnterSettings();
+        break;
+    case gsNone:
+        break;
     }
 }
 
 void TGameForm::RunLeave(TGameScreen screen) {
     switch (screen) {
-    case gsMainMenu: LeaveMenu(); break;
-    case gsBattle: LeaveBattle(); break;
-    case gsSettings: LeaveSettings(); break;
-    case gsNone: break;
+    case gsMainMenu:
+        LeaveMenu();
+        break;
+    case gsBattle:
+        LeaveBattle();
+        break;
+    case gsSettings:
+        LeaveSettings();
+        break;
+    case gsNone:
+        break;
     }
 }
 

@@ -31,7 +31,7 @@
 class TShipSprite;
 
 class TGameForm : public TDXForm, public SpriteHost {
-public:
+  public:
     // Loads the form (components and their stored contents), then runs FormCreate.
     explicit TGameForm(Host& host);
     ~TGameForm() override;
@@ -111,7 +111,7 @@ public:
 
     TDXDraw& FormDisplay() override { return DXDraw; }
 
-protected:
+  protected:
     void CloseSound() override { DXSound.Finalize(); }
     bool ReopenSound() override {
         DXSound.Reopen();
@@ -120,7 +120,7 @@ protected:
     TDXTimer& FormTimer() override { return DXTimer; }
     const TDXTimer& FormTimer() const override { return DXTimer; }
 
-private:
+  private:
     enum class TSamplePoint { TickStart, BattleFrame };
     void SampleCommand(TSamplePoint point);
     void LoadStoredContents();

@@ -8,7 +8,7 @@
 #include "platform/DXForm.h"
 
 class TApplication {
-public:
+  public:
     explicit TApplication(ErrorBox& errors) : errors_(errors) {}
 
     void CreateForm(std::unique_ptr<TDXForm> form) { mainForm_ = std::move(form); }
@@ -25,7 +25,7 @@ public:
 
     void ShowException(const std::exception& error) { errors_.Show(error.what()); }
 
-private:
+  private:
     ErrorBox& errors_;
     std::unique_ptr<TDXForm> mainForm_;
     bool failed_ = false;

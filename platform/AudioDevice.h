@@ -7,7 +7,7 @@
 #include <functional>
 
 class AudioDevice {
-public:
+  public:
     using MixCallback = std::function<void(std::uint8_t* stream, int length)>;
     virtual ~AudioDevice() = default;
     // Opens the output; false when there is none. `obtained` receives the format in use.
@@ -24,12 +24,12 @@ public:
 
 // Holds the device's lock for the scope.
 class AudioLock {
-public:
+  public:
     explicit AudioLock(AudioDevice& device) : device_(device) { device_.Lock(); }
     ~AudioLock() { device_.Unlock(); }
     AudioLock(const AudioLock&) = delete;
     AudioLock& operator=(const AudioLock&) = delete;
 
-private:
+  private:
     AudioDevice& device_;
 };

@@ -8,7 +8,7 @@
 #include "platform/SdlPtr.h"
 
 class TBitmap {
-public:
+  public:
     TBitmap() = default;
     TBitmap(const TBitmap& other) { Assign(other); }
     TBitmap& operator=(const TBitmap& other);
@@ -34,7 +34,7 @@ public:
     // the picture or its transparency changes.
     SDL_Surface* PreparedFor(const SDL_PixelFormat& format) const;
 
-private:
+  private:
     SurfacePtr pixels_;
     TColor transparentColor_ = clWhite;
     bool transparent_ = false;

@@ -25,7 +25,7 @@ struct TFont {
 };
 
 class TCanvas {
-public:
+  public:
     explicit TCanvas(SDL_Surface& target) : target_(target) {}
 
     TPen Pen;
@@ -53,7 +53,7 @@ public:
     void Release() { bound_ = false; }
     bool Bound() const { return bound_; }
 
-private:
+  private:
     Uint32 Map(TColor color) const;
     void Bind() { bound_ = true; }
     void FillRect(int x, int y, int width, int height, Uint32 pixel);

@@ -38,7 +38,8 @@ bool TDXDraw::SetUpScreen() {
 void TDXDraw::Finalize() {
     if (!initialized_) return;
     if (OnFinalize) OnFinalize();
-    for (DisplayClient* client : clients_) client->SurfacesGone();
+    for (DisplayClient* client : clients_)
+        client->SurfacesGone();
     initialized_ = false;
     surface_.reset();
 }
@@ -102,5 +103,6 @@ void TDXDraw::RemoveClient(DisplayClient& client) {
 }
 
 void TDXDraw::NotifyReady() {
-    for (DisplayClient* client : clients_) client->SurfacesReady();
+    for (DisplayClient* client : clients_)
+        client->SurfacesReady();
 }

@@ -13,19 +13,19 @@ enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
 // Told when the display's surfaces become ready (again) and when they go away.
 class DisplayClient {
-public:
+  public:
     virtual ~DisplayClient() = default;
     virtual void SurfacesReady() = 0;
     virtual void SurfacesGone() = 0;
 };
 
 class EDisplayError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class TDXDraw {
-public:
+  public:
     explicit TDXDraw(DisplayDevice& device) : device_(device) {}
     ~TDXDraw() { Finalize(); }
     TDXDraw(const TDXDraw&) = delete;
@@ -69,7 +69,7 @@ public:
     void AddClient(DisplayClient& client) { clients_.push_back(&client); }
     void RemoveClient(DisplayClient& client);
 
-private:
+  private:
     bool SetUpScreen();
     void NotifyReady();
 

@@ -7,7 +7,7 @@
 #include "platform/ReopenBackoff.h"
 
 class TDXForm {
-public:
+  public:
     explicit TDXForm(Host& host) : host_(host) {}
     virtual ~TDXForm() = default;
     TDXForm(const TDXForm&) = delete;
@@ -30,14 +30,14 @@ public:
     // The output is opened afresh, at once unless it keeps failing as soon as it opens.
     void SoundOutputChanged();
 
-protected:
+  protected:
     // Closes the sound output; and closes it and opens it again, true when it opened.
     virtual void CloseSound() {}
     virtual bool ReopenSound() { return false; }
     virtual TDXTimer& FormTimer() = 0;
     virtual const TDXTimer& FormTimer() const = 0;
 
-private:
+  private:
     void TrySound(std::uint32_t now);
 
     Host& host_;
@@ -46,4 +46,6 @@ private:
     bool toldSoundRetry_ = false;
 };
 
-inline bool TDXForm::WantsIdle() const { return FormTimer().Enabled(); }
+inline bool TDXForm::WantsIdle() const {
+    return FormTimer().Enabled();
+}

@@ -19,7 +19,9 @@ SurfacePtr NewSurfaceLike(const SDL_PixelFormat& format, int width, int height) 
 
 } // namespace
 
-int TPictureCollectionItem::Width() const { return PatternWidth > 0 ? PatternWidth : Picture.Width(); }
+int TPictureCollectionItem::Width() const {
+    return PatternWidth > 0 ? PatternWidth : Picture.Width();
+}
 
 int TPictureCollectionItem::Height() const {
     return PatternHeight > 0 ? PatternHeight : Picture.Height();
@@ -29,9 +31,13 @@ int TPictureCollectionItem::Columns() const {
     return CellsAcross(Picture.Width(), Width(), SkipWidth);
 }
 
-int TPictureCollectionItem::Rows() const { return CellsAcross(Picture.Height(), Height(), SkipHeight); }
+int TPictureCollectionItem::Rows() const {
+    return CellsAcross(Picture.Height(), Height(), SkipHeight);
+}
 
-int TPictureCollectionItem::PatternCount() const { return Columns() * Rows(); }
+int TPictureCollectionItem::PatternCount() const {
+    return Columns() * Rows();
+}
 
 void TPictureCollectionItem::CutFrames(const SDL_PixelFormat& format) {
     frames_.clear();
@@ -48,8 +54,8 @@ void TPictureCollectionItem::CutFrames(const SDL_PixelFormat& format) {
     const int columns = Columns();
     frames_.reserve(std::size_t(count));
     for (int k = 0; k < count; ++k) {
-        SDL_Rect cell{(k % columns) * (Width() + SkipWidth), (k / columns) * (Height() + SkipHeight),
-                      Width(), Height()};
+        SDL_Rect cell{(k % columns) * (Width() + SkipWidth),
+                      (k / columns) * (Height() + SkipHeight), Width(), Height()};
         SurfacePtr frame = NewSurfaceLike(format, Width(), Height());
         SDL_BlitSurface(whole.get(), &cell, frame.get(), nullptr);
         SDL_SetSurfaceBlendMode(frame.get(), SDL_BLENDMODE_NONE);
@@ -64,17 +70,25 @@ void TPictureCollectionItem::Draw(DrawSurface& target, int x, int y, int frame) 
     SDL_BlitSurface(frames_[std::size_t(frame)].get(), nullptr, &target.Sdl(), &at);
 }
 
-TDXImageList::TDXImageList(TDXDraw& draw) : draw_(draw) { draw_.AddClient(*this); }
+TDXImageList::TDXImageList(TDXDraw& draw) : draw_(draw) {
+    draw_.AddClient(*this);
+}
 
-TDXImageList::~TDXImageList() { draw_.RemoveClient(*this); }
+TDXImageList::~TDXImageList() {
+    draw_.RemoveClient(*this);
+}
 
 TPictureCollectionItem& TDXImageList::Add() {
     return *items_.emplace_back(std::make_unique<TPictureCollectionItem>());
 }
 
-int TDXImageList::Count() const { return int(items_.size()); }
+int TDXImageList::Count() const {
+    return int(items_.size());
+}
 
-TPictureCollectionItem& TDXImageList::Item(int index) { return *items_.at(std::size_t(index)); }
+TPictureCollectionItem& TDXImageList::Item(int index) {
+    return *items_.at(std::size_t(index));
+}
 
 TPictureCollectionItem& TDXImageList::Find(std::string_view name) {
     if (TPictureCollectionItem* item = index_.Find(items_, name)) return *item;
@@ -83,9 +97,11 @@ TPictureCollectionItem& TDXImageList::Find(std::string_view name) {
 
 void TDXImageList::SurfacesReady() {
     const SDL_PixelFormat& format = *draw_.Surface().Sdl().format;
-    for (const auto& item : items_) item->CutFrames(format);
+    for (const auto& item : items_)
+        item->CutFrames(format);
 }
 
 void TDXImageList::SurfacesGone() {
-    for (const auto& item : items_) item->ReleaseFrames();
+    for (const auto& item : items_)
+        item->ReleaseFrames();
 }

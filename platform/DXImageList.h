@@ -12,7 +12,7 @@
 #include "platform/SdlPtr.h"
 
 class TPictureCollectionItem {
-public:
+  public:
     std::string Name;
     TBitmap Picture;
     int PatternWidth = 0;  // 0: the picture's whole width
@@ -30,7 +30,7 @@ public:
     // Nothing for a frame outside the entry or while the display has no frames.
     void Draw(DrawSurface& target, int x, int y, int frame) const;
 
-private:
+  private:
     friend class TDXImageList;
     int Columns() const;
     int Rows() const;
@@ -42,7 +42,7 @@ private:
 };
 
 class TDXImageList : public DisplayClient {
-public:
+  public:
     explicit TDXImageList(TDXDraw& draw);
     ~TDXImageList() override;
     TDXImageList(const TDXImageList&) = delete;
@@ -57,7 +57,7 @@ public:
     void SurfacesReady() override;
     void SurfacesGone() override;
 
-private:
+  private:
     TDXDraw& draw_;
     std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
     TNameIndex<TPictureCollectionItem> index_;

@@ -4,7 +4,7 @@
 #include "platform/Devices.h"
 
 class TDXInput {
-public:
+  public:
     // Opens the keyboard, as the reader does when the form loads.
     explicit TDXInput(KeyboardDevice& device);
 
@@ -16,7 +16,7 @@ public:
     bool KeyDown(int code) const { return code >= 1 && code <= 255 && down_[std::size_t(code)]; }
     bool Opened() const { return opened_; }
 
-private:
+  private:
     KeyboardDevice& device_;
     bool opened_ = false;
     KeyStates down_;

@@ -9,7 +9,8 @@ SDL_AudioSpec WantedFormat() {
     wanted.freq = 44100;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
-    wanted.samples = 1024; // about 23 ms a period: short enough for a shot, long enough not to break up
+    wanted.samples =
+        1024; // about 23 ms a period: short enough for a shot, long enough not to break up
     return wanted;
 }
 
@@ -20,7 +21,8 @@ void TDXSound::Initialize() {
     const SDL_AudioSpec wanted = WantedFormat();
     SDL_AudioSpec obtained{};
     mixer_.Reset(); // no mixing thread yet
-    if (!device_.Open(wanted, obtained, [this](std::uint8_t* stream, int length) { Mix(stream, length); }))
+    if (!device_.Open(wanted, obtained,
+                      [this](std::uint8_t* stream, int length) { Mix(stream, length); }))
         return;
     // The mixer works in 16 bits only; an output that insists on anything else stays unused.
     if (obtained.format != AUDIO_S16SYS || obtained.channels == 0 || obtained.freq <= 0) {
@@ -29,7 +31,8 @@ void TDXSound::Initialize() {
     }
     format_ = obtained;
     open_ = true;
-    for (SoundClient* client : clients_) client->PrepareMasters(format_);
+    for (SoundClient* client : clients_)
+        client->PrepareMasters(format_);
 }
 
 void TDXSound::Finalize() {
@@ -37,7 +40,8 @@ void TDXSound::Finalize() {
     // Once closed, the mixing thread has stopped, so the copies can go without the lock.
     device_.Close();
     open_ = false;
-    for (SoundClient* client : clients_) client->ReleaseCopies();
+    for (SoundClient* client : clients_)
+        client->ReleaseCopies();
     copies_.clear();
     format_ = SDL_AudioSpec{};
 }
@@ -46,9 +50,11 @@ void TDXSound::Restore() {
     if (!open_) return;
     {
         const AudioLock lock(device_);
-        for (const auto& copy : copies_) copy->Busy = false;
+        for (const auto& copy : copies_)
+            copy->Busy = false;
     }
-    for (SoundClient* client : clients_) client->PrepareMasters(format_);
+    for (SoundClient* client : clients_)
+        client->PrepareMasters(format_);
 }
 
 void TDXSound::Reopen() {

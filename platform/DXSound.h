@@ -17,7 +17,7 @@
 #include "platform/SoundClient.h"
 
 class TDXSound {
-public:
+  public:
     explicit TDXSound(AudioDevice& device) : device_(device) {}
     ~TDXSound() { Finalize(); }
     TDXSound(const TDXSound&) = delete;
@@ -52,13 +52,13 @@ public:
     void AddClient(SoundClient& client) { clients_.push_back(&client); }
     void RemoveClient(SoundClient& client);
 
-private:
+  private:
     void Mix(std::uint8_t* stream, int length);
 
     AudioDevice& device_;
     SDL_AudioSpec format_{};
     bool open_ = false;
     std::vector<std::unique_ptr<TPlayCopy>> copies_; // read by the mixing thread
-    TMixer mixer_;                                    // used by the mixing thread only
+    TMixer mixer_;                                   // used by the mixing thread only
     std::vector<SoundClient*> clients_;
 };

@@ -7,13 +7,13 @@
 #include "platform/Devices.h"
 
 class TDXTimer {
-public:
+  public:
     explicit TDXTimer(Clock& clock) : clock_(clock) {}
 
     bool Enabled() const { return enabled_; }
     // Switching on or off restarts the clock; setting the same state does nothing.
     void SetEnabled(bool enabled);
-    int Interval = 1000;   // milliseconds
+    int Interval = 1000;    // milliseconds
     bool ActiveOnly = true; // suspended while the game is not the active application
 
     // Given the whole intervals since the previous tick, at least 1.
@@ -22,7 +22,7 @@ public:
     // Runs one tick when it is due. Returns whether one ran.
     bool Idle(bool applicationActive);
 
-private:
+  private:
     Clock& clock_;
     bool enabled_ = false;
     bool suspended_ = false;

@@ -13,7 +13,7 @@
 #include "platform/WaveCollectionItem.h"
 
 class TDXWaveList : public SoundClient {
-public:
+  public:
     explicit TDXWaveList(TDXSound& sound);
     ~TDXWaveList() override;
     TDXWaveList(const TDXWaveList&) = delete;
@@ -32,7 +32,7 @@ public:
     void PrepareMasters(const SDL_AudioSpec& format) override;
     void ReleaseCopies() override;
 
-private:
+  private:
     TDXSound& sound_;
     std::vector<std::unique_ptr<TWaveCollectionItem>> items_;
     TNameIndex<TWaveCollectionItem> index_;

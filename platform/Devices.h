@@ -16,7 +16,7 @@ class AudioDevice;
 
 // The game's window and its screen.
 class DisplayDevice {
-public:
+  public:
     virtual ~DisplayDevice() = default;
     virtual std::vector<DisplayMode> ListModes() = 0;
     // False for a window or a desktop-size full screen: they keep the screen's mode, so no
@@ -43,7 +43,7 @@ public:
 using KeyStates = std::bitset<256>;
 
 class KeyboardDevice {
-public:
+  public:
     virtual ~KeyboardDevice() = default;
     virtual bool Open() = 0;
     // Whether the game's window is the one in front.
@@ -54,14 +54,14 @@ public:
 
 // Milliseconds since some fixed start.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::uint32_t Milliseconds() = 0;
 };
 
 // The standard error box.
 class ErrorBox {
-public:
+  public:
     virtual ~ErrorBox() = default;
     virtual void Show(const std::string& message) = 0;
 };

@@ -21,8 +21,7 @@ void Search(const DisplaySettings& wanted, const std::vector<DisplayMode>& sorte
         } else if (mode.Width < wanted.Width || mode.Height < wanted.Height) {
             continue;
         }
-        if (wanted.FixedBitCount ? mode.BitCount != wanted.BitCount : mode.BitCount <= 8)
-            continue;
+        if (wanted.FixedBitCount ? mode.BitCount != wanted.BitCount : mode.BitCount <= 8) continue;
         DisplayMode chosen = mode;
         const DisplayMode sameSizeAtWantedDepth{mode.Width, mode.Height, wanted.BitCount};
         if (Listed(sorted, sameSizeAtWantedDepth)) chosen = sameSizeAtWantedDepth;

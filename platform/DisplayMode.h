@@ -27,6 +27,7 @@ struct DisplaySettings {
 std::vector<DisplayMode> DisplayModeCandidates(const DisplaySettings& wanted,
                                                std::span<const DisplayMode> listed);
 
-// The first candidate: the mode to set, or nothing when no listed mode will do. `listed` need not be sorted.
+// The first candidate: the mode to set, or nothing when no listed mode will do. `listed` need not
+// be sorted.
 std::optional<DisplayMode> ChooseDisplayMode(const DisplaySettings& wanted,
                                              std::span<const DisplayMode> listed);

@@ -8,7 +8,7 @@
 #include "platform/SdlPtr.h"
 
 class DrawSurface {
-public:
+  public:
     DrawSurface(int width, int height);
 
     int Width() const { return pixels_->w; }
@@ -25,7 +25,7 @@ public:
     const SDL_Surface& Sdl() const { return *pixels_; }
     std::uint16_t Pixel(int x, int y) const;
 
-private:
+  private:
     SurfacePtr pixels_;
     TCanvas canvas_;
 };

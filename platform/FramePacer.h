@@ -4,7 +4,7 @@
 #include <cstdint>
 
 class FramePacer {
-public:
+  public:
     explicit FramePacer(std::uint64_t periodNs) : period_(periodNs) {}
 
     // Given the time now, how long to wait before showing the next frame. A present that
@@ -22,7 +22,7 @@ public:
 
     std::uint64_t PeriodNs() const { return period_; }
 
-private:
+  private:
     std::uint64_t period_;
     std::uint64_t next_ = 0;
     bool started_ = false;

@@ -10,11 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
-inline char LowerCaseLetter(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+inline char LowerCaseLetter(char c) {
+    return char(std::tolower(static_cast<unsigned char>(c)));
+}
 
 inline std::string LowerCaseName(std::string_view name) {
     std::string lower(name);
-    for (char& c : lower) c = LowerCaseLetter(c);
+    for (char& c : lower)
+        c = LowerCaseLetter(c);
     return lower;
 }
 
@@ -26,9 +29,8 @@ inline bool NameIs(std::string_view name, std::string_view lower) {
     return true;
 }
 
-template <typename Entry>
-class TNameIndex {
-public:
+template <typename Entry> class TNameIndex {
+  public:
     // The first entry of `entries` named `name` in any letter case; null when there is none.
     Entry* Find(const std::vector<std::unique_ptr<Entry>>& entries, std::string_view name) {
         const std::string key = LowerCaseName(name);
@@ -37,7 +39,7 @@ public:
         return Lookup(key);
     }
 
-private:
+  private:
     Entry* Lookup(const std::string& key) const {
         const auto found = table_.find(key);
         if (found == table_.end() || !NameIs(found->second->Name, key)) return nullptr;
@@ -46,7 +48,8 @@ private:
 
     void Rebuild(const std::vector<std::unique_ptr<Entry>>& entries) {
         table_.clear();
-        for (const auto& entry : entries) table_.try_emplace(LowerCaseName(entry->Name), entry.get());
+        for (const auto& entry : entries)
+            table_.try_emplace(LowerCaseName(entry->Name), entry.get());
     }
 
     std::unordered_map<std::string, Entry*> table_;

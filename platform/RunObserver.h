@@ -7,7 +7,7 @@
 #include "platform/Gamepads.h"
 
 class RunObserver {
-public:
+  public:
     virtual ~RunObserver() = default;
     // The pointer moved, in surface pixels.
     virtual void PointerMoved(int x, int y) = 0;
@@ -16,6 +16,5 @@ public:
     // One idle pass of the loop: whether the game was the active application, whether a
     // tick ran, and the keyboard and pads that tick sampled (nothing changes them between);
     // `pads` is null on a machine without them.
-    virtual void Idled(bool active, bool ticked, KeyboardDevice& keyboard,
-                       GamepadDevice* pads) = 0;
+    virtual void Idled(bool active, bool ticked, KeyboardDevice& keyboard, GamepadDevice* pads) = 0;
 };

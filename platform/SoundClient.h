@@ -5,7 +5,7 @@
 
 // Told when the output opens or gets its sound memory back, and when it closes.
 class SoundClient {
-public:
+  public:
     virtual ~SoundClient() = default;
     // Make the master copies for output in `format`; every play copy stops.
     virtual void PrepareMasters(const SDL_AudioSpec& format) = 0;

@@ -17,7 +17,8 @@ constexpr std::size_t kMaxRenderedTexts = 512;
 } // namespace
 
 TextRenderer::TextRenderer() {
-    if (TTF_Init() != 0) throw std::runtime_error(std::string("Cannot start text: ") + TTF_GetError());
+    if (TTF_Init() != 0)
+        throw std::runtime_error(std::string("Cannot start text: ") + TTF_GetError());
     ttfStarted_ = true;
 }
 
@@ -68,12 +69,13 @@ TTF_Font& TextRenderer::Font(const std::string& fontName, int points) {
     return *fonts_.emplace(key, std::move(font)).first->second;
 }
 
-TextRenderer::FontPtr TextRenderer::OpenFallback(int points,
-                                                 const std::string& reason) {
-    if (fallback_.empty() || fallback_.size() > std::size_t(INT_MAX)) throw std::runtime_error(reason);
+TextRenderer::FontPtr TextRenderer::OpenFallback(int points, const std::string& reason) {
+    if (fallback_.empty() || fallback_.size() > std::size_t(INT_MAX))
+        throw std::runtime_error(reason);
     SDL_RWops* bytes = SDL_RWFromConstMem(fallback_.data(), int(fallback_.size()));
     FontPtr font(TTF_OpenFontDPIRW(bytes, 1, points, kDotsPerInch, kDotsPerInch));
-    if (!font) throw std::runtime_error(reason + "; the built-in font failed too: " + TTF_GetError());
+    if (!font)
+        throw std::runtime_error(reason + "; the built-in font failed too: " + TTF_GetError());
     // Said once: the menus look a little different, but nothing is wrong with the game.
     if (!usedFallback_)
         std::cerr << "spacebattle: " << reason << "; using the built-in font" << std::endl;

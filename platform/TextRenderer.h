@@ -15,7 +15,7 @@
 #include "platform/SdlPtr.h"
 
 class TextRenderer {
-public:
+  public:
     TextRenderer();
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
@@ -34,7 +34,7 @@ public:
     // Whether a name was given the fallback font.
     bool UsedFallback() const { return usedFallback_; }
 
-private:
+  private:
     struct FontDeleter {
         void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
     };

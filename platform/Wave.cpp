@@ -28,6 +28,7 @@ void TWave::LoadFromBytes(std::span<const std::uint8_t> riff) {
 }
 
 std::size_t TWave::FrameCount() const {
-    const std::size_t frameBytes = std::size_t(SDL_AUDIO_BITSIZE(format_.format) / 8) * format_.channels;
+    const std::size_t frameBytes =
+        std::size_t(SDL_AUDIO_BITSIZE(format_.format) / 8) * format_.channels;
     return frameBytes == 0 ? 0 : samples_.size() / frameBytes;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 class TWave {
-public:
+  public:
     // Reads a RIFF WAVE file's bytes; throws std::runtime_error when they are not one.
     void LoadFromBytes(std::span<const std::uint8_t> riff);
 
@@ -21,7 +21,7 @@ public:
     // Sample frames (one sample per channel) in the recording.
     std::size_t FrameCount() const;
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
     std::vector<std::uint8_t> samples_;
     SDL_AudioSpec format_{};

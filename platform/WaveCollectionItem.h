@@ -13,7 +13,7 @@
 class TDXWaveList;
 
 class TWaveCollectionItem {
-public:
+  public:
     explicit TWaveCollectionItem(TDXWaveList& owner) : owner_(owner) {}
     TWaveCollectionItem(const TWaveCollectionItem&) = delete;
     TWaveCollectionItem& operator=(const TWaveCollectionItem&) = delete;
@@ -31,7 +31,7 @@ public:
     int PlayCopyCount() const { return int(copies_.size()); }
     bool PlayCopyBusy(int index);
 
-private:
+  private:
     friend class TDXWaveList;
     void PrepareMaster(const SDL_AudioSpec& format);
     void ReleaseCopies();

@@ -4,9 +4,12 @@ namespace {
 
 const char* ButtonName(TMouseButton button) {
     switch (button) {
-    case TMouseButton::mbLeft: return "left";
-    case TMouseButton::mbRight: return "right";
-    case TMouseButton::mbMiddle: return "middle";
+    case TMouseButton::mbLeft:
+        return "left";
+    case TMouseButton::mbRight:
+        return "right";
+    case TMouseButton::mbMiddle:
+        return "middle";
     }
     return "left";
 }
@@ -17,11 +20,14 @@ GameRecorder::GameRecorder(const std::filesystem::path& file) : writer_(file) {
     writer_.Append("# Space Battle recording: play it with spacebattle-replay\n");
 }
 
-GameRecorder::~GameRecorder() { WriteRuns(); }
+GameRecorder::~GameRecorder() {
+    WriteRuns();
+}
 
 void GameRecorder::Note(std::string_view text) {
     pending_ += "# ";
-    for (char c : text) pending_ += c == '\n' || c == '\r' ? ' ' : c;
+    for (char c : text)
+        pending_ += c == '\n' || c == '\r' ? ' ' : c;
     pending_ += '\n';
 }
 
@@ -38,8 +44,7 @@ void GameRecorder::PointerButton(TMouseButton button, bool down, int x, int y) {
     pending_ += std::string(down ? "mousedown " : "mouseup ") + ButtonName(button) + "\n";
 }
 
-void GameRecorder::Idled(bool active, bool ticked, KeyboardDevice& keyboard,
-                         GamepadDevice* pads) {
+void GameRecorder::Idled(bool active, bool ticked, KeyboardDevice& keyboard, GamepadDevice* pads) {
     // The replay runs one frame period for every tick. A pass that changed the game's focus
     // counts too: the timer stops there, or starts afresh without a tick, and must do the
     // same in the replay.
@@ -86,13 +91,14 @@ void GameRecorder::NotePads(const PadSeatStates& pads) {
         for (int n = 0; n < kPadButtonCount; ++n) {
             const auto button = PadButton(n);
             if (now.Down(button) != was.Down(button))
-                pending_ += pad + (now.Down(button) ? "down " : "up ") + PadButtonName(button) + "\n";
+                pending_ +=
+                    pad + (now.Down(button) ? "down " : "up ") + PadButtonName(button) + "\n";
         }
         for (int n = 0; n < kPadAxisCount; ++n) {
             const auto axis = PadAxis(n);
             if (now.Axis(axis) != was.Axis(axis))
-                pending_ += pad + "axis " + PadAxisName(axis) + " " + std::to_string(now.Axis(axis)) +
-                            "\n";
+                pending_ +=
+                    pad + "axis " + PadAxisName(axis) + " " + std::to_string(now.Axis(axis)) + "\n";
         }
         was = now;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Records a real game as a replay script while it runs: what the players do (pointer, keys,
-// pads, focus) between `run` lines, one `run` per frame period in which the game ticked, so that spacebattle-replay
-// plays it back into the same ticks. A bug report is then a file.
+// pads, focus) between `run` lines, one `run` per frame period in which the game ticked, so that
+// spacebattle-replay plays it back into the same ticks. A bug report is then a file.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +14,7 @@
 #include "record/RecordingWriter.h"
 
 class GameRecorder : public RunObserver {
-public:
+  public:
     // Throws std::runtime_error when the file cannot be created.
     explicit GameRecorder(const std::filesystem::path& file);
     ~GameRecorder() override;
@@ -32,17 +32,17 @@ public:
     // loses at most about a second of them.
     static constexpr std::int64_t kMostTicksALine = 60;
 
-private:
+  private:
     void Period(bool active, KeyboardDevice& keyboard, GamepadDevice* pads);
     void NotePads(const PadSeatStates& pads);
     void WriteRuns();
 
     RecordingWriter writer_;
-    std::string pending_; // input since the last recorded frame period
+    std::string pending_;   // input since the last recorded frame period
     std::int64_t runs_ = 0; // frame periods not yet written
-    bool active_ = true; // as the replay runner starts
-    KeyStates keys_;     // as last recorded
-    PadSeatStates pads_; // as last recorded; seat N is pad N + 1 of the script
-    int pointerX_ = 0;   // where the last `move` put the pointer, as the replay starts
+    bool active_ = true;    // as the replay runner starts
+    KeyStates keys_;        // as last recorded
+    PadSeatStates pads_;    // as last recorded; seat N is pad N + 1 of the script
+    int pointerX_ = 0;      // where the last `move` put the pointer, as the replay starts
     int pointerY_ = 0;
 };

@@ -48,8 +48,9 @@ void RecordingWriter::Run() {
         queued_.clear();
         writing_ = true;
         lock.unlock();
-        const bool written = std::fwrite(batch.data(), 1, batch.size(), file_.get()) == batch.size() &&
-                             std::fflush(file_.get()) == 0;
+        const bool written =
+            std::fwrite(batch.data(), 1, batch.size(), file_.get()) == batch.size() &&
+            std::fflush(file_.get()) == 0;
         const int error = errno;
         lock.lock();
         writing_ = false;

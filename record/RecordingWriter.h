@@ -13,7 +13,7 @@
 #include <thread>
 
 class RecordingWriter {
-public:
+  public:
     // Throws std::runtime_error when the file cannot be created.
     explicit RecordingWriter(const std::filesystem::path& file);
     // Writes what is still queued, then closes the file.
@@ -27,7 +27,7 @@ public:
     // Whether every write so far succeeded (a failure is also reported once on stderr).
     bool Healthy() const;
 
-private:
+  private:
     struct FileCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };

@@ -6,7 +6,7 @@
 #include <string_view>
 
 class JsonLine {
-public:
+  public:
     JsonLine& Begin(); // {
     JsonLine& End();   // }
     JsonLine& BeginArray(std::string_view key);
@@ -21,7 +21,7 @@ public:
     JsonLine& StringInArray(std::string_view value);
     const std::string& Text() const { return text_; }
 
-private:
+  private:
     void Separator();
     void Quoted(std::string_view value);
 

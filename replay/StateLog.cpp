@@ -64,7 +64,8 @@ std::string StateLine(long long tick, TGameForm& form, const std::vector<std::st
         .Field("mouseIsDown", form.MouseIsDown)
         .Field("closed", form.Closed());
     line.BeginArray("cues");
-    for (const std::string& cue : cues) line.StringInArray(cue);
+    for (const std::string& cue : cues)
+        line.StringInArray(cue);
     line.EndArray();
     WriteSprites(line, form);
     char digest[17];

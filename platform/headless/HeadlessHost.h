@@ -12,7 +12,7 @@
 
 // A screen that keeps what was presented.
 class HeadlessDisplay : public DisplayDevice {
-public:
+  public:
     std::vector<DisplayMode> Modes{{800, 600, 16}};
     bool RestoreSucceeds = true;
 
@@ -41,13 +41,13 @@ public:
     // A copy of the last presented frame, or null before the first.
     SurfacePtr LastFrame;
 
-private:
+  private:
     bool lost_ = false;
 };
 
 // A keyboard whose keys the caller holds and releases, by virtual-key code.
 class HeadlessKeyboard : public KeyboardDevice {
-public:
+  public:
     KeyStates Keys;
     bool Foreground = true;
     bool CanOpen = true;
@@ -60,14 +60,14 @@ public:
 };
 
 class ManualClock : public Clock {
-public:
+  public:
     std::uint32_t Now = 0;
     std::uint32_t Milliseconds() override { return Now; }
     void Advance(std::uint32_t ms) { Now += ms; }
 };
 
 class RecordingErrorBox : public ErrorBox {
-public:
+  public:
     std::vector<std::string> Messages;
     bool EchoToStderr = true;
     void Show(const std::string& message) override;
@@ -75,7 +75,7 @@ public:
 
 // Sound output without a device: absent by default, or opened and pulled by the caller.
 class HeadlessAudio : public AudioDevice {
-public:
+  public:
     bool Present = false;
 
     bool Open(const SDL_AudioSpec& wanted, SDL_AudioSpec& obtained, MixCallback mix) override;
@@ -88,7 +88,7 @@ public:
     // Runs the callback for `bytes` bytes of output, as the device would, and returns them.
     std::vector<std::uint8_t> Pull(int bytes);
 
-private:
+  private:
     bool open_ = false;
     SDL_AudioSpec spec_{};
     MixCallback mix_;

@@ -9,8 +9,9 @@ bool SdlAudioDevice::Open(const SDL_AudioSpec& wanted, SDL_AudioSpec& obtained, 
     SDL_AudioSpec request = wanted;
     request.callback = &SdlAudioDevice::Callback;
     request.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &request, &obtained,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    device_ =
+        SDL_OpenAudioDevice(nullptr, 0, &request, &obtained,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device_ == 0) return false;
     SDL_PauseAudioDevice(device_, 0);
     return true;

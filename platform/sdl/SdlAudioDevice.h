@@ -6,7 +6,7 @@
 #include "platform/AudioDevice.h"
 
 class SdlAudioDevice : public AudioDevice {
-public:
+  public:
     SdlAudioDevice() = default;
     ~SdlAudioDevice() override { Close(); }
     SdlAudioDevice(const SdlAudioDevice&) = delete;
@@ -28,7 +28,7 @@ public:
     // One period of output, as SDL's audio thread asks for it.
     void FillPeriod(Uint8* stream, int length);
 
-private:
+  private:
     static void Callback(void* self, Uint8* stream, int length);
 
     SDL_AudioDeviceID device_ = 0;

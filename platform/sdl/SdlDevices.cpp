@@ -6,7 +6,9 @@
 
 #include "platform/sdl/KeyTable.h"
 
-bool SdlKeyboard::Open() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool SdlKeyboard::Open() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 
 bool SdlKeyboard::IsForeground() {
     SDL_Window* window = display_.Window();
@@ -26,7 +28,9 @@ bool SdlKeyboard::Read(KeyStates& down) {
     return true;
 }
 
-std::uint32_t SdlClock::Milliseconds() { return SDL_GetTicks(); }
+std::uint32_t SdlClock::Milliseconds() {
+    return SDL_GetTicks();
+}
 
 void SdlErrorBox::Show(const std::string& message) {
     std::cerr << "spacebattle: " << message << std::endl;

@@ -23,7 +23,7 @@ bool IsScreenless(const char* driver) {
 }
 
 class SdlVideo {
-public:
+  public:
     SdlVideo() : started_(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
         if (started_ && IsScreenless(SDL_GetCurrentVideoDriver())) {
             SDL_SetError("no X11 or Wayland display found (is DISPLAY set?)");
@@ -35,7 +35,7 @@ public:
     SdlVideo& operator=(const SdlVideo&) = delete;
     bool Started() const { return started_; }
 
-private:
+  private:
     bool started_;
 };
 
@@ -110,7 +110,8 @@ int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen,
         const bool polling = form.WantsIdle() && active;
         // With the timer off or suspended there is nothing to do until something happens.
         if (!polling && SDL_WaitEventTimeout(&event, 100)) dispatch(event);
-        while (running() && SDL_PollEvent(&event)) dispatch(event);
+        while (running() && SDL_PollEvent(&event))
+            dispatch(event);
         if (!running()) break;
         // A tick presents on the next refresh; when none was due yet, yield the core.
         const bool activeNow = IsActive(display);

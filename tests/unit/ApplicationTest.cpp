@@ -10,7 +10,7 @@
 namespace {
 
 class FailingForm : public TDXForm {
-public:
+  public:
     explicit FailingForm(Host& host) : TDXForm(host), draw(host.Display), timer(host.Time) {
         draw.Width = 800;
         draw.Height = 600;
@@ -31,7 +31,7 @@ public:
     // What tick n throws, or null when it runs through.
     std::vector<const char*> failures{"Image 'Missile' not found"};
 
-protected:
+  protected:
     TDXTimer& FormTimer() override { return timer; }
     const TDXTimer& FormTimer() const override { return timer; }
 };

@@ -16,7 +16,7 @@ constexpr int kWidth = 75;
 constexpr int kHeight = 25;
 
 class ButtonTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         StartGame();
         Tick(); // the first tick enters the main menu, whose settings the buttons use
@@ -53,17 +53,29 @@ struct Step {
     TMouseButton button = TMouseButton::mbLeft;
 };
 
-Step MoveTo(int x, int y) { return {Act::Move, x, y}; }
-Step Press(TMouseButton b = TMouseButton::mbLeft) { return {Act::Press, 0, 0, b}; }
-Step Release(TMouseButton b = TMouseButton::mbLeft) { return {Act::Release, 0, 0, b}; }
-Step Clicked() { return {Act::Expect, 1}; }
-Step NotClicked() { return {Act::Expect, 0}; }
+Step MoveTo(int x, int y) {
+    return {Act::Move, x, y};
+}
+Step Press(TMouseButton b = TMouseButton::mbLeft) {
+    return {Act::Press, 0, 0, b};
+}
+Step Release(TMouseButton b = TMouseButton::mbLeft) {
+    return {Act::Release, 0, 0, b};
+}
+Step Clicked() {
+    return {Act::Expect, 1};
+}
+Step NotClicked() {
+    return {Act::Expect, 0};
+}
 
 struct ClickCase {
     const char* name;
     std::vector<Step> steps;
 };
-void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ButtonClickTest : public ButtonTest, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -71,9 +83,15 @@ TEST_P(ButtonClickTest, CountsAReleaseWhereThePointerRests) {
     int frame = 0;
     for (const Step& step : GetParam().steps) {
         switch (step.act) {
-        case Act::Move: MoveMouse(step.x, step.y); break;
-        case Act::Press: PressMouse(step.button); break;
-        case Act::Release: ReleaseMouse(step.button); break;
+        case Act::Move:
+            MoveMouse(step.x, step.y);
+            break;
+        case Act::Press:
+            PressMouse(step.button);
+            break;
+        case Act::Release:
+            ReleaseMouse(step.button);
+            break;
         case Act::Expect:
             EXPECT_EQ(DrawTestButton(), step.x == 1) << "frame " << frame;
             ++frame;
@@ -92,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ClickCase{"TopLeftCorner", {MoveTo(kLeft, kTop), Press(), Release(), Clicked()}},
         // One column and one row beyond the drawn box still count.
-        ClickCase{"BottomRightBeyondTheBox", {MoveTo(kRight, kBottom), Press(), Release(), Clicked()}},
+        ClickCase{"BottomRightBeyondTheBox",
+                  {MoveTo(kRight, kBottom), Press(), Release(), Clicked()}},
         ClickCase{"LeftNeighbour", {MoveTo(kLeft - 1, kTop), Press(), Release(), NotClicked()}},
         ClickCase{"TopNeighbour", {MoveTo(kLeft, kTop - 1), Press(), Release(), NotClicked()}},
         ClickCase{"RightNeighbour", {MoveTo(kRight + 1, kTop), Press(), Release(), NotClicked()}},
@@ -105,12 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {MoveTo(kMidX, kMidY), Press(), Release(), MoveTo(kMidX + 1, kMidY), NotClicked(),
                    MoveTo(kMidX, kMidY - 1), NotClicked(), MoveTo(kMidX - 1, kMidY + 1),
                    NotClicked(), MoveTo(kMidX, kMidY), Clicked()}},
-        ClickCase{"DraggedInCounts",
-                  {MoveTo(kLeft - 40, kTop - 40), Press(), MoveTo(kMidX, kMidY), Release(),
-                   Clicked()}},
+        ClickCase{
+            "DraggedInCounts",
+            {MoveTo(kLeft - 40, kTop - 40), Press(), MoveTo(kMidX, kMidY), Release(), Clicked()}},
         ClickCase{"DraggedOutDoesNot",
-                  {MoveTo(kMidX, kMidY), Press(), MoveTo(kLeft - 1, kMidY), Release(),
-                   NotClicked(), MoveTo(kMidX, kMidY), NotClicked()}},
+                  {MoveTo(kMidX, kMidY), Press(), MoveTo(kLeft - 1, kMidY), Release(), NotClicked(),
+                   MoveTo(kMidX, kMidY), NotClicked()}},
         ClickCase{"RightButtonCounts",
                   {MoveTo(kMidX, kMidY), Press(TMouseButton::mbRight),
                    Release(TMouseButton::mbRight), Clicked()}},
@@ -161,7 +180,9 @@ struct ColourCase {
     bool held;
     TColor fill;
 };
-void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ButtonColourTest : public ButtonTest, public ::testing::WithParamInterface<ColourCase> {};
 
@@ -184,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"AwayWhileHeld", {10, 10}, true, clSilver},
                       ColourCase{"Hovered", {kLeft + 1, kTop + 1}, false, clGreen},
                       ColourCase{"HoveredWhileHeld", {kLeft + 1, kTop + 1}, true, clRed},
-                      ColourCase{"HoveredBeyondTheBox", {kLeft + kWidth, kTop + kHeight}, true,
-                                 clRed}),
+                      ColourCase{
+                          "HoveredBeyondTheBox", {kLeft + kWidth, kTop + kHeight}, true, clRed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ButtonTest, BoxCoversWidthByHeightWithItsOutline) {

@@ -4,8 +4,8 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "platform/DrawSurface.h"
@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint32_t kGround = 0x1234; // a raw value no test colour maps to
 
 class CanvasTest : public ::testing::Test {
-protected:
+  protected:
     CanvasTest() : surface(64, 48) { surface.Fill(kGround); }
 
     std::uint32_t Raw(TColor color) const { return surface.ColorMatch(color); }
@@ -26,7 +26,8 @@ protected:
     int CountIn(int left, int top, int right, int bottom, std::uint32_t raw) const {
         int count = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) count += At(x, y) == raw ? 1 : 0;
+            for (int x = left; x < right; ++x)
+                count += At(x, y) == raw ? 1 : 0;
         return count;
     }
     // Every changed pixel lies inside [left, right) x [top, bottom).
@@ -179,7 +180,9 @@ struct LineCase {
     TPoint to;
     std::vector<TPoint> drawn; // among the pixels the line must cover
 };
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CanvasLineTest : public CanvasTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -192,7 +195,8 @@ TEST_P(CanvasLineTest, RunsFromThePenUpToButNotIncludingTheEnd) {
 
     EXPECT_EQ(canvas.PenPos(), c.to);
     EXPECT_EQ(At(c.to.X, c.to.Y), kGround);
-    for (const TPoint& p : c.drawn) EXPECT_EQ(At(p.X, p.Y), Raw(clGreen)) << p.X << "," << p.Y;
+    for (const TPoint& p : c.drawn)
+        EXPECT_EQ(At(p.X, p.Y), Raw(clGreen)) << p.X << "," << p.Y;
     const int left = std::min(c.from.X, c.to.X);
     const int top = std::min(c.from.Y, c.to.Y);
     ExpectUntouchedOutside(left, top, std::max(c.from.X, c.to.X) + 1,
@@ -267,7 +271,9 @@ struct ClipCase {
     const char* name;
     TPoint at;
 };
-void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClipCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CanvasClipTest : public CanvasTest, public ::testing::WithParamInterface<ClipCase> {};
 
@@ -292,8 +298,7 @@ TEST_P(CanvasClipTest, BitmapIsClippedAtTheSurfaceEdges) {
 INSTANTIATE_TEST_SUITE_P(Edges, CanvasClipTest,
                          ::testing::Values(ClipCase{"TopLeft", {-3, -1}},
                                            ClipCase{"BottomRight", {61, 46}},
-                                           ClipCase{"Left", {-5, 20}},
-                                           ClipCase{"Bottom", {30, 47}},
+                                           ClipCase{"Left", {-5, 20}}, ClipCase{"Bottom", {30, 47}},
                                            ClipCase{"WhollyOff", {-6, 60}}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -23,24 +23,31 @@ TEST_P(ChooseDisplayModeTest, PicksTheModeToAskFor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChooseDisplayModeTest,
-    ::testing::Values(
-        ModeCase{"Exact", {{640, 480, 16}, {800, 600, 32}, {800, 600, 16}}, DisplayMode{800, 600, 16}},
-        ModeCase{"SameSizeAtAnotherDepth",
-                 {{1280, 1024, 32}, {1024, 768, 32}, {1024, 768, 16}, {800, 600, 32}},
-                 DisplayMode{800, 600, 32}},
-        ModeCase{"RatioFallbackPrefersSixteenOfTheSameSize",
-                 {{1280, 1024, 32}, {1024, 768, 32}, {1024, 768, 16}},
-                 DisplayMode{1024, 768, 16}},
-        ModeCase{"RatioBeatsSmallerWideMode", {{1280, 720, 32}, {1024, 768, 24}},
-                 DisplayMode{1024, 768, 24}},
-        ModeCase{"EightBitModesNeverDo", {{800, 600, 8}, {1024, 768, 8}, {1600, 1200, 32}},
-                 DisplayMode{1600, 1200, 32}},
-        ModeCase{"WithoutRatioWhenNoFourByThree", {{1920, 1080, 32}, {1280, 720, 32}, {640, 480, 16}},
-                 DisplayMode{1280, 720, 32}},
-        ModeCase{"OrderedByWidthThenHeight", {{1280, 1024, 32}, {1280, 800, 32}},
-                 DisplayMode{1280, 800, 32}},
-        ModeCase{"NothingLargeEnough", {{640, 480, 16}, {640, 480, 32}, {800, 500, 32}}, std::nullopt},
-        ModeCase{"NothingListed", {}, std::nullopt}),
+    ::testing::Values(ModeCase{"Exact",
+                               {{640, 480, 16}, {800, 600, 32}, {800, 600, 16}},
+                               DisplayMode{800, 600, 16}},
+                      ModeCase{"SameSizeAtAnotherDepth",
+                               {{1280, 1024, 32}, {1024, 768, 32}, {1024, 768, 16}, {800, 600, 32}},
+                               DisplayMode{800, 600, 32}},
+                      ModeCase{"RatioFallbackPrefersSixteenOfTheSameSize",
+                               {{1280, 1024, 32}, {1024, 768, 32}, {1024, 768, 16}},
+                               DisplayMode{1024, 768, 16}},
+                      ModeCase{"RatioBeatsSmallerWideMode",
+                               {{1280, 720, 32}, {1024, 768, 24}},
+                               DisplayMode{1024, 768, 24}},
+                      ModeCase{"EightBitModesNeverDo",
+                               {{800, 600, 8}, {1024, 768, 8}, {1600, 1200, 32}},
+                               DisplayMode{1600, 1200, 32}},
+                      ModeCase{"WithoutRatioWhenNoFourByThree",
+                               {{1920, 1080, 32}, {1280, 720, 32}, {640, 480, 16}},
+                               DisplayMode{1280, 720, 32}},
+                      ModeCase{"OrderedByWidthThenHeight",
+                               {{1280, 1024, 32}, {1280, 800, 32}},
+                               DisplayMode{1280, 800, 32}},
+                      ModeCase{"NothingLargeEnough",
+                               {{640, 480, 16}, {640, 480, 32}, {800, 500, 32}},
+                               std::nullopt},
+                      ModeCase{"NothingListed", {}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
@@ -52,15 +59,16 @@ TEST(DisplayModeCandidatesTest, StepsInOrderEachModeOnce) {
                                              {1024, 768, 16},  {800, 600, 16},   {640, 480, 16},
                                              {1600, 1200, 8}};
     const std::vector<DisplayMode> expected = {
-        {800, 600, 16},                                    // step 1
-        {1024, 768, 16},                                   // step 2: 4:3, 16 bits where listed
-        {1280, 1024, 32}, {1920, 1080, 32},                // step 3: any ratio
+        {800, 600, 16},  // step 1
+        {1024, 768, 16}, // step 2: 4:3, 16 bits where listed
+        {1280, 1024, 32},
+        {1920, 1080, 32}, // step 3: any ratio
     };
     EXPECT_EQ(DisplayModeCandidates(DisplaySettings{}, listed), expected);
 }
 
 class FallbackForm {
-public:
+  public:
     HeadlessHost host;
     TDXDraw draw{host.Display};
     FallbackForm() {
@@ -110,7 +118,7 @@ TEST(DisplaySetUpTest, PointerMapsThroughTheScreensPlacement) {
     std::vector<std::pair<int, int>> seen;
     form.draw.OnMouseMove = [&](int x, int y) { seen.emplace_back(x, y); };
     ASSERT_EQ(form.Initialize(), "");
-    form.draw.MouseMove(5, 7); // 1:1 as set up
+    form.draw.MouseMove(5, 7);                          // 1:1 as set up
     form.host.Display.Placement = {240, 0, 1440, 1080}; // as on a 1920x1080 screen
     form.draw.MouseMove(240, 0);
     form.draw.MouseMove(1679, 1079);

@@ -19,7 +19,9 @@ struct StoredForm {
     int colorTableEntries;
 };
 
-std::ostream& operator<<(std::ostream& out, const StoredForm& p) { return out << p.file; }
+std::ostream& operator<<(std::ostream& out, const StoredForm& p) {
+    return out << p.file;
+}
 
 class StoredFormTest : public ::testing::TestWithParam<StoredForm> {};
 
@@ -56,7 +58,9 @@ struct KeyedPicture {
     TColor transparent;
 };
 
-std::ostream& operator<<(std::ostream& out, const KeyedPicture& p) { return out << p.file; }
+std::ostream& operator<<(std::ostream& out, const KeyedPicture& p) {
+    return out << p.file;
+}
 
 class TransparentColorTest : public ::testing::TestWithParam<KeyedPicture> {};
 
@@ -78,15 +82,12 @@ TEST_P(TransparentColorTest, OnlyTheBackgroundTurnsIntoTheKey) {
     EXPECT_LT(background, picture.width * picture.height) << "something is drawn";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, TransparentColorTest,
-                         ::testing::Values(KeyedPicture{"Arrow.bmp", clTeal},
-                                           KeyedPicture{"Explosion.bmp", clWhite},
-                                           KeyedPicture{"Missle.bmp", clBlack},
-                                           KeyedPicture{"Ship1.bmp", clBlack},
-                                           KeyedPicture{"Ship2.bmp", clBlack},
-                                           KeyedPicture{"Ship3.bmp", clBlack},
-                                           KeyedPicture{"Ship4.bmp", clBlack},
-                                           KeyedPicture{"Pointer.bmp", clTeal}));
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, TransparentColorTest,
+    ::testing::Values(KeyedPicture{"Arrow.bmp", clTeal}, KeyedPicture{"Explosion.bmp", clWhite},
+                      KeyedPicture{"Missle.bmp", clBlack}, KeyedPicture{"Ship1.bmp", clBlack},
+                      KeyedPicture{"Ship2.bmp", clBlack}, KeyedPicture{"Ship3.bmp", clBlack},
+                      KeyedPicture{"Ship4.bmp", clBlack}, KeyedPicture{"Pointer.bmp", clTeal}));
 
 TEST(EmbeddedPictures, DotIsOnePixelOfItsOwnTransparentBlue) {
     const StoredPicture dot = StoredPicture::Load("Dot.bmp");
@@ -148,7 +149,9 @@ struct RotationSet {
     int pivotSquare; // the craft turns about the centre of the cell's left square of this size
 };
 
-std::ostream& operator<<(std::ostream& out, const RotationSet& p) { return out << p.file; }
+std::ostream& operator<<(std::ostream& out, const RotationSet& p) {
+    return out << p.file;
+}
 
 class RotationSetTest : public ::testing::TestWithParam<RotationSet> {};
 
@@ -159,7 +162,8 @@ TEST_P(RotationSetTest, EveryNinthFrameIsAQuarterTurnClockwise) {
     const StoredPicture picture = StoredPicture::Load(set.file);
     ASSERT_EQ(picture.width, set.cellWidth * 6);
     const auto drawn = [&](int frame, int x, int y) {
-        return picture.At((frame % 6) * set.cellWidth + x, (frame / 6) * set.cellHeight + y) != clBlack;
+        return picture.At((frame % 6) * set.cellWidth + x, (frame / 6) * set.cellHeight + y) !=
+               clBlack;
     };
     const int n = set.pivotSquare;
     for (int frame = 0; frame < 36; ++frame) {
@@ -173,7 +177,8 @@ TEST_P(RotationSetTest, EveryNinthFrameIsAQuarterTurnClockwise) {
                 either += before || after;
             }
         ASSERT_GT(either, 0) << "frame " << frame << " is empty";
-        EXPECT_GE(double(both) / either, 0.9) << set.file << " frames " << frame << " and " << turned;
+        EXPECT_GE(double(both) / either, 0.9)
+            << set.file << " frames " << frame << " and " << turned;
     }
 }
 
@@ -184,8 +189,12 @@ INSTANTIATE_TEST_SUITE_P(Pictures, RotationSetTest,
                                            RotationSet{"Ship4.bmp", 32, 32, 32},
                                            RotationSet{"Missle.bmp", 24, 20, 20}));
 
-bool Bluish(TColor c) { return BlueOf(c) > RedOf(c) + 40 && BlueOf(c) > GreenOf(c) + 40; }
-bool Reddish(TColor c) { return RedOf(c) > GreenOf(c) + 60 && RedOf(c) > BlueOf(c) + 60; }
+bool Bluish(TColor c) {
+    return BlueOf(c) > RedOf(c) + 40 && BlueOf(c) > GreenOf(c) + 40;
+}
+bool Reddish(TColor c) {
+    return RedOf(c) > GreenOf(c) + 60 && RedOf(c) > BlueOf(c) + 60;
+}
 
 // Mean row of the frame-0 pixels that pass `test`; -1 when none do.
 double MeanRow(const StoredPicture& picture, int cellW, int cellH,
@@ -219,7 +228,9 @@ TEST(EmbeddedPictures, FrameZeroPointsStraightUp) {
 
 TEST(EmbeddedPictures, PointerTipIsTheFirstBluePixelAtColumn3Row1) {
     // The arrow's own deep blue, not its light blue rim.
-    const auto deepBlue = [](TColor c) { return BlueOf(c) >= 128 && RedOf(c) <= 64 && GreenOf(c) <= 64; };
+    const auto deepBlue = [](TColor c) {
+        return BlueOf(c) >= 128 && RedOf(c) <= 64 && GreenOf(c) <= 64;
+    };
     const StoredPicture pointer = StoredPicture::Load("Pointer.bmp");
     ASSERT_EQ(pointer.width, 15);
     EXPECT_EQ(pointer.At(0, 0), clTeal);

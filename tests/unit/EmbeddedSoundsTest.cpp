@@ -18,8 +18,13 @@ struct StoredSound {
         return std::uint32_t(file[at] | (file[at + 1] << 8) | (file[at + 2] << 16)) |
                (std::uint32_t(file[at + 3]) << 24);
     }
-    std::uint16_t U16(std::size_t at) const { return std::uint16_t(file[at] | (file[at + 1] << 8)); }
-    std::string Tag(std::size_t at) const { return std::string(file.begin() + std::ptrdiff_t(at), file.begin() + std::ptrdiff_t(at + 4)); }
+    std::uint16_t U16(std::size_t at) const {
+        return std::uint16_t(file[at] | (file[at + 1] << 8));
+    }
+    std::string Tag(std::size_t at) const {
+        return std::string(file.begin() + std::ptrdiff_t(at),
+                           file.begin() + std::ptrdiff_t(at + 4));
+    }
     std::span<const std::uint8_t> Data() const { return file.subspan(44, U32(40)); }
 };
 
@@ -31,7 +36,9 @@ int PeakIn(std::span<const std::uint8_t> samples, std::size_t from, std::size_t 
     return peak;
 }
 
-constexpr std::size_t SamplesIn(int ms) { return std::size_t(ms) * 11025 / 1000; }
+constexpr std::size_t SamplesIn(int ms) {
+    return std::size_t(ms) * 11025 / 1000;
+}
 
 struct SoundNumbers {
     const char* file;
@@ -39,7 +46,9 @@ struct SoundNumbers {
     int milliseconds;
 };
 
-std::ostream& operator<<(std::ostream& out, const SoundNumbers& s) { return out << s.file; }
+std::ostream& operator<<(std::ostream& out, const SoundNumbers& s) {
+    return out << s.file;
+}
 
 class SoundFormatTest : public ::testing::TestWithParam<SoundNumbers> {};
 

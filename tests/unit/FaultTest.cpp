@@ -115,22 +115,25 @@ TEST(FaultTest, SoundOutputGoingAndComingBackLeavesTheBattleAlone) {
     const Played calm = Play(150);
     std::size_t heardBefore = 0;
     MemoryAudio audio;
-    const Played struck = Play(150, [&](ReplayRunner& runner, int period) {
-        HeadlessAudio& output = runner.Host().Audio;
-        TGameForm& form = runner.Form();
-        if (period == 30) { // unplugged
-            output.Present = false;
-            form.SoundOutputChanged();
-            EXPECT_FALSE(form.DXSound.Initialized());
-            heardBefore = audio.Bytes.size();
-        }
-        if (period == 90) { // the shots went on, silently; now plugged in again
-            EXPECT_EQ(audio.Bytes.size(), heardBefore);
-            output.Present = true;
-            form.SoundOutputChanged();
-            EXPECT_TRUE(form.DXSound.Initialized());
-        }
-    }, &audio);
+    const Played struck = Play(
+        150,
+        [&](ReplayRunner& runner, int period) {
+            HeadlessAudio& output = runner.Host().Audio;
+            TGameForm& form = runner.Form();
+            if (period == 30) { // unplugged
+                output.Present = false;
+                form.SoundOutputChanged();
+                EXPECT_FALSE(form.DXSound.Initialized());
+                heardBefore = audio.Bytes.size();
+            }
+            if (period == 90) { // the shots went on, silently; now plugged in again
+                EXPECT_EQ(audio.Bytes.size(), heardBefore);
+                output.Present = true;
+                form.SoundOutputChanged();
+                EXPECT_TRUE(form.DXSound.Initialized());
+            }
+        },
+        &audio);
     ASSERT_GT(struck.audio.size(), heardBefore);
     EXPECT_TRUE(std::any_of(struck.audio.begin() + std::ptrdiff_t(heardBefore), struck.audio.end(),
                             [](std::uint8_t b) { return b != 0; }))

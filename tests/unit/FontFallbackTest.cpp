@@ -15,10 +15,9 @@
 
 namespace {
 
-
 // Points fontconfig at a configuration that lists no font folder, for the life of the object.
 class NoFontsOnTheMachine {
-public:
+  public:
     NoFontsOnTheMachine() {
         if (const char* old = std::getenv("FONTCONFIG_FILE")) saved_ = old;
         std::ofstream(file_) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
@@ -34,18 +33,18 @@ public:
     NoFontsOnTheMachine(const NoFontsOnTheMachine&) = delete;
     NoFontsOnTheMachine& operator=(const NoFontsOnTheMachine&) = delete;
 
-private:
+  private:
     std::filesystem::path file_ =
         std::filesystem::temp_directory_path() /
-        ("spacebattle-nofonts-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ".conf");
+        ("spacebattle-nofonts-" +
+         std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".conf");
     std::optional<std::string> saved_;
 };
 
 enum class Leave { Escape, ExitButton };
 
 class NoFontsFixture : public GameFixture {
-protected:
+  protected:
     // Dark caption pixels inside a 75x25 box at (left, top), clear of the outline.
     int CaptionPixels(int left, int top) {
         int count = 0;
@@ -84,8 +83,7 @@ TEST_P(FontFallbackTest, MenuDrawsItsCaptionsAndEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FontFallbackTest,
-                         ::testing::Values(Leave::Escape, Leave::ExitButton),
-                         [](const auto& info) {
+                         ::testing::Values(Leave::Escape, Leave::ExitButton), [](const auto& info) {
                              return info.param == Leave::Escape ? "Escape" : "ExitButton";
                          });
 

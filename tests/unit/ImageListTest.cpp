@@ -32,7 +32,7 @@ std::ostream& operator<<(std::ostream& out, const DrawCase& c) {
 }
 
 class ImageListTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override { StartGame(); }
     TDXImageList& Images() { return form->DXImageList; }
     DrawSurface& Surface() { return form->DXDraw.Surface(); }
@@ -70,12 +70,15 @@ protected:
 };
 
 TEST_F(ImageListTest, FindsTheEightEntriesWhateverTheLetterCase) {
-    const char* names[] = {"Arrow", "Dot", "Explosion", "Missle", "Ship1", "Ship2", "Ship3", "Ship4"};
+    const char* names[] = {"Arrow", "Dot",   "Explosion", "Missle",
+                           "Ship1", "Ship2", "Ship3",     "Ship4"};
     ASSERT_EQ(Images().Count(), 8);
     for (int i = 0; i < 8; ++i) {
         std::string lower = names[i], upper = names[i];
-        for (char& ch : lower) ch = char(std::tolower(ch));
-        for (char& ch : upper) ch = char(std::toupper(ch));
+        for (char& ch : lower)
+            ch = char(std::tolower(ch));
+        for (char& ch : upper)
+            ch = char(std::toupper(ch));
         TPictureCollectionItem& entry = Images().Find(names[i]);
         EXPECT_EQ(entry.Name, names[i]);
         EXPECT_EQ(&Images().Find(lower), &entry) << lower;
@@ -119,7 +122,9 @@ struct Geometry {
     TColor transparent;
 };
 
-std::ostream& operator<<(std::ostream& out, const Geometry& g) { return out << g.name; }
+std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+    return out << g.name;
+}
 
 class ImageGeometryTest : public ImageListTest, public ::testing::WithParamInterface<Geometry> {};
 
@@ -203,10 +208,10 @@ TEST_F(ImageListTest, ClippedAtTheCornerShowsOnlyTheTopLeft10By10) {
 }
 
 TEST_F(ImageListTest, DrawsNothingForDotOrAFrameOutsideTheEntry) {
-    const DrawCase nothing[] = {{"Dot", 0, 10, 10}, {"Dot", 0, 799, 599}, {"Ship1", 36, 100, 100},
-                                {"Ship1", -1, 100, 100}, {"Explosion", 8, 0, 0},
-                                {"Explosion", 4, 800, 0}, {"Explosion", 4, -32, 0},
-                                {"Explosion", 4, 0, 600}};
+    const DrawCase nothing[] = {{"Dot", 0, 10, 10},       {"Dot", 0, 799, 599},
+                                {"Ship1", 36, 100, 100},  {"Ship1", -1, 100, 100},
+                                {"Explosion", 8, 0, 0},   {"Explosion", 4, 800, 0},
+                                {"Explosion", 4, -32, 0}, {"Explosion", 4, 0, 600}};
     Surface().Fill(kGround);
     const std::vector<std::uint8_t> before = Snapshot(Surface());
     for (const DrawCase& c : nothing) {

@@ -27,15 +27,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDL_SCANCODE_W, 87}, KeyCase{SDL_SCANCODE_S, 83}, KeyCase{SDL_SCANCODE_A, 65},
         KeyCase{SDL_SCANCODE_D, 68}, KeyCase{SDL_SCANCODE_H, 72}, KeyCase{SDL_SCANCODE_I, 73},
         KeyCase{SDL_SCANCODE_K, 75}, KeyCase{SDL_SCANCODE_J, 74}, KeyCase{SDL_SCANCODE_L, 76},
-        KeyCase{SDL_SCANCODE_Z, 90},
-        KeyCase{SDL_SCANCODE_LEFT, 37}, KeyCase{SDL_SCANCODE_UP, 38},
+        KeyCase{SDL_SCANCODE_Z, 90}, KeyCase{SDL_SCANCODE_LEFT, 37}, KeyCase{SDL_SCANCODE_UP, 38},
         KeyCase{SDL_SCANCODE_RIGHT, 39}, KeyCase{SDL_SCANCODE_DOWN, 40},
         // Keypad keys by position: never arrows, whatever Num Lock says.
         KeyCase{SDL_SCANCODE_KP_0, 96}, KeyCase{SDL_SCANCODE_KP_4, 100},
         KeyCase{SDL_SCANCODE_KP_5, 101}, KeyCase{SDL_SCANCODE_KP_6, 102},
         KeyCase{SDL_SCANCODE_KP_8, 104}, KeyCase{SDL_SCANCODE_KP_9, 105},
-        KeyCase{SDL_SCANCODE_KP_PLUS, 107},
-        KeyCase{SDL_SCANCODE_ESCAPE, 27},
+        KeyCase{SDL_SCANCODE_KP_PLUS, 107}, KeyCase{SDL_SCANCODE_ESCAPE, 27},
         KeyCase{SDL_SCANCODE_1, 49}, KeyCase{SDL_SCANCODE_0, 48}, KeyCase{SDL_SCANCODE_F1, 112},
         KeyCase{SDL_SCANCODE_UNKNOWN, 0}, KeyCase{SDL_Scancode(SDL_NUM_SCANCODES), 0}),
     [](const auto& info) {
@@ -44,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 class KeyboardReaderTest : public ::testing::Test {
-protected:
+  protected:
     HeadlessKeyboard keyboard;
 };
 

@@ -32,7 +32,7 @@ const std::vector<Box> kMenuBoxes = BoxesOf(gsMainMenu);
 const std::vector<Box> kSettingsBoxes = BoxesOf(gsSettings);
 
 class MenuTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override { StartGame(); }
 
     // A pixel inside the box, clear of its caption.
@@ -154,7 +154,7 @@ void PrintTo(const HeldEscapeCase& c, std::ostream* os) {
 }
 
 class HeldEscapeTest : public MenuTest, public ::testing::WithParamInterface<HeldEscapeCase> {
-protected:
+  protected:
     void Enter(TGameScreen screen) {
         if (screen == gsSettings) return OpenSettings();
         Ticks(2);

@@ -29,8 +29,9 @@ struct Machine {
     // One frame period when the session lets this machine run it, as the driver does.
     void Step(bool isHost) {
         session->Poll();
-        const bool ready = game.Form().CurrentScreen == gsBattle ? network->CanRunTick()
-                                                                  : isHost || session->StartWaiting();
+        const bool ready = game.Form().CurrentScreen == gsBattle
+                               ? network->CanRunTick()
+                               : isHost || session->StartWaiting();
         if (ready) game.FramePeriod();
     }
 
@@ -92,7 +93,8 @@ class NetJournalTest : public ::testing::Test {
 };
 
 TEST_F(NetJournalTest, BothMachinesJournalTheSameBattleTicks) {
-    ASSERT_TRUE(RunUntil([&] { return host->journal.size() >= 300 && joiner->journal.size() >= 300; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return host->journal.size() >= 300 && joiner->journal.size() >= 300; }));
     for (std::size_t n = 0; n < 300; ++n)
         ASSERT_EQ(host->journal[n], joiner->journal[n]) << "line " << n;
     // Past the input delay: player 1 fires and turns right, player 2 fires and turns left.
@@ -101,7 +103,8 @@ TEST_F(NetJournalTest, BothMachinesJournalTheSameBattleTicks) {
 }
 
 TEST_F(NetJournalTest, ADesyncIsJournalledOnBothMachines) {
-    ASSERT_TRUE(RunUntil([&] { return host->journal.size() >= 50 && joiner->journal.size() >= 50; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return host->journal.size() >= 50 && joiner->journal.size() >= 50; }));
     joiner->game.Form().Random.Next(2); // the joiner's battle goes its own way
     auto stopped = [](const Machine& m) {
         return !m.journal.empty() && m.journal.back().rfind("battle stopped: ", 0) == 0;

@@ -29,7 +29,7 @@ std::string ReadFile(const fs::path& file) {
 }
 
 class RecorderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         file = fs::temp_directory_path() /
                ("spacebattle-recording-" + std::to_string(getpid()) + ".replay");
@@ -50,7 +50,8 @@ std::vector<std::uint64_t> PlayLive(const fs::path& file, std::uint32_t seed) {
     auto chance = [&](int n) { return int(random() % std::uint32_t(n)); };
     std::vector<int> keys;
     for (int player = 1; player <= 4; ++player)
-        for (int key : replay::PlayerKeys(player)) keys.push_back(key);
+        for (int key : replay::PlayerKeys(player))
+            keys.push_back(key);
     const TMenuButton start = *FindMenuButton("Start");
     bool active = true;
     for (int pass = 0; pass < 4000; ++pass) {
@@ -114,7 +115,8 @@ TEST_F(RecorderTest, ARecordedGamePlaysBackIntoTheSameTicks) {
         const std::vector<std::uint64_t> live = PlayLive(file, seed);
         const std::vector<std::uint64_t> replayed = Replay(file);
         ASSERT_GT(live.size(), 300u) << "seed " << seed;
-        const auto [a, b] = std::mismatch(live.begin(), live.end(), replayed.begin(), replayed.end());
+        const auto [a, b] =
+            std::mismatch(live.begin(), live.end(), replayed.begin(), replayed.end());
         EXPECT_TRUE(a == live.end() && b == replayed.end())
             << "seed " << seed << ": the replay parts from the live game at tick "
             << (a - live.begin()) + 1 << " of " << live.size() << " (" << replayed.size()
@@ -150,7 +152,8 @@ TEST_F(RecorderTest, WritesInputBeforeTheTickThatSeesItAndGathersQuietTicks) {
         recorder.Idled(false, false, keys, nullptr); // the timer stops without a tick
         recorder.Idled(false, false, keys, nullptr);
         recorder.Idled(true, false, keys, nullptr); // and starts afresh without one
-        for (int i = 0; i < 61; ++i) recorder.Idled(true, true, keys, nullptr);
+        for (int i = 0; i < 61; ++i)
+            recorder.Idled(true, true, keys, nullptr);
     }
     const std::string text = ReadFile(file);
     const std::string body = text.substr(text.find('\n') + 1);

@@ -24,12 +24,13 @@ constexpr int kThreshold = TPeakLimiter::kThreshold;
 
 int Peak(const TSamples& samples) {
     int peak = 0;
-    for (std::int16_t sample : samples) peak = std::max(peak, std::abs(int(sample)));
+    for (std::int16_t sample : samples)
+        peak = std::max(peak, std::abs(int(sample)));
     return peak;
 }
 
 class SoundTest : public GameFixture {
-protected:
+  protected:
     void SetUp() override {
         host.Audio.Present = true;
         CreateForm();
@@ -37,7 +38,9 @@ protected:
     }
     TWaveCollectionItem& Entry(const char* name) { return form->DXWaveList.Find(name); }
     // What the master copy of a sound should hold: its recording in the output's format.
-    TSamples Expected(const char* name) { return ConvertForOutput(Entry(name).Wave, host.Audio.Spec()); }
+    TSamples Expected(const char* name) {
+        return ConvertForOutput(Entry(name).Wave, host.Audio.Spec());
+    }
     // The next `count` samples the output plays.
     TSamples Pull(std::size_t count) {
         const std::vector<std::uint8_t> bytes = host.Audio.Pull(int(count * sizeof(std::int16_t)));
@@ -47,7 +50,8 @@ protected:
     }
     int BusyCopies(const char* name) {
         int busy = 0;
-        for (int i = 0; i < Entry(name).PlayCopyCount(); ++i) busy += Entry(name).PlayCopyBusy(i);
+        for (int i = 0; i < Entry(name).PlayCopyCount(); ++i)
+            busy += Entry(name).PlayCopyBusy(i);
         return busy;
     }
 
@@ -58,9 +62,11 @@ TEST_F(SoundTest, OutputOpensWhenTheFormLoadsWithTheFiveSounds) {
     EXPECT_TRUE(form->DXSound.Initialized());
     ASSERT_TRUE(host.Audio.IsOpen());
     EXPECT_EQ(host.Audio.Spec().format, AUDIO_S16SYS);
-    const std::pair<const char*, std::size_t> sounds[] = {
-        {"GunShot", 2151}, {"AsteroidBoom", 7748}, {"ShipBoom", 11360}, {"LevelDone", 17855},
-        {"HighScore", 41926}};
+    const std::pair<const char*, std::size_t> sounds[] = {{"GunShot", 2151},
+                                                          {"AsteroidBoom", 7748},
+                                                          {"ShipBoom", 11360},
+                                                          {"LevelDone", 17855},
+                                                          {"HighScore", 41926}};
     ASSERT_EQ(form->DXWaveList.Count(), 5);
     for (const auto& [name, frames] : sounds) {
         const TWaveCollectionItem& entry = Entry(name);
@@ -69,7 +75,8 @@ TEST_F(SoundTest, OutputOpensWhenTheFormLoadsWithTheFiveSounds) {
         EXPECT_EQ(entry.Wave.Format().channels, 1) << name;
         EXPECT_EQ(entry.Wave.Format().freq, 11025) << name;
         EXPECT_EQ(entry.Wave.FrameCount(), frames) << name;
-        EXPECT_EQ(entry.Wave.Bytes().size(), assets::FindEmbedded(std::string(name) + ".wav").size());
+        EXPECT_EQ(entry.Wave.Bytes().size(),
+                  assets::FindEmbedded(std::string(name) + ".wav").size());
         EXPECT_FALSE(entry.Looped);
         EXPECT_EQ(entry.MaxPlayingCount, 0);
         EXPECT_EQ(entry.PlayCopyCount(), 0) << "no play before the first cue";
@@ -115,12 +122,15 @@ TEST_F(SoundTest, ALoneCueBelowTheThresholdIsItsRecordingSampleForSample) {
     // Each alone, with time between them for the gain to recover from the one before. The
     // asteroid hit and the high-score tune reach full scale or nearly, so those are brought
     // down a little.
-    const std::pair<const char*, bool> cues[] = {{"GunShot", true}, {"AsteroidBoom", false},
-                                                 {"ShipBoom", true}, {"HighScore", false},
+    const std::pair<const char*, bool> cues[] = {{"GunShot", true},
+                                                 {"AsteroidBoom", false},
+                                                 {"ShipBoom", true},
+                                                 {"HighScore", false},
                                                  {"LevelDone", true}};
     for (const auto& [name, untouched] : cues) {
         const TSamples expected = Expected(name);
-        EXPECT_EQ(Peak(expected) <= kThreshold, untouched) << name << " peaks at " << Peak(expected);
+        EXPECT_EQ(Peak(expected) <= kThreshold, untouched)
+            << name << " peaks at " << Peak(expected);
         form->PlayCue(name, false);
         const TSamples mixed = Pull(expected.size() + TPeakLimiter::kLookAhead);
         EXPECT_EQ(BusyCopies(name), 0) << name;
@@ -146,7 +156,8 @@ TEST_F(SoundTest, LoudCuesTogetherStayBelowFullScale) {
             longest = std::max(longest, Expected(name).size());
         }
         const TSamples mixed = Pull(longest + TPeakLimiter::kLookAhead);
-        for (const char* name : names) EXPECT_EQ(BusyCopies(name), 0) << name << " still sounds";
+        for (const char* name : names)
+            EXPECT_EQ(BusyCopies(name), 0) << name << " still sounds";
         EXPECT_EQ(std::count_if(mixed.begin(), mixed.end(),
                                 [](std::int16_t s) { return s == 32767 || s == -32768; }),
                   0);
@@ -161,7 +172,8 @@ TEST_F(SoundTest, LoudCuesTogetherStayBelowFullScale) {
 }
 
 TEST_F(SoundTest, FourShotsInOneFrameOverlapAndAFifthLaterReusesTheFirstCopy) {
-    for (int i = 0; i < 4; ++i) form->PlayCue("GunShot", false);
+    for (int i = 0; i < 4; ++i)
+        form->PlayCue("GunShot", false);
     ASSERT_EQ(Entry("GunShot").PlayCopyCount(), 4);
     EXPECT_EQ(BusyCopies("GunShot"), 4);
     Pull(Expected("GunShot").size() + TPeakLimiter::kLookAhead);
@@ -262,7 +274,8 @@ TEST(SoundConversion, AMonoRecordingSoundsTheSameOnBothChannels) {
     const TSamples samples = ConvertForOutput(wave, output);
     ASSERT_EQ(samples.size() % 2, 0u);
     EXPECT_NEAR(double(samples.size()), 2.0 * 2 * 2151, 16);
-    for (std::size_t i = 0; i + 1 < samples.size(); i += 2) ASSERT_EQ(samples[i], samples[i + 1]);
+    for (std::size_t i = 0; i + 1 < samples.size(); i += 2)
+        ASSERT_EQ(samples[i], samples[i + 1]);
 }
 
 TEST(SoundConversion, BytesThatAreNoRecordingAreRefused) {
@@ -274,13 +287,13 @@ TEST(SoundConversion, BytesThatAreNoRecordingAreRefused) {
 
 // SDL's dummy driver calls back from a thread of its own, in real time, like a sound card.
 class DummyAudioDriver {
-public:
+  public:
     DummyAudioDriver() = default;
     ~DummyAudioDriver() { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
     DummyAudioDriver(const DummyAudioDriver&) = delete;
     DummyAudioDriver& operator=(const DummyAudioDriver&) = delete;
 
-private:
+  private:
     ScopedAudioDriver driver_{"dummy"};
 };
 

@@ -257,10 +257,14 @@ TEST_F(SpriteEngineTest, ImageSpriteAnimationStopsAtTheLastFrameOrAtZero) {
     };
     const Case cases[] = {
         {6.5, 0.005, 8, 7.0, 0.005}, // reaches the last frame and keeps going
-        {7.0, 0.005, 8, 7.5, 0.005}, {7.5, 0.005, 8, 7.0, 0.0}, // reaching the count: held on the
-                                                                // last
-        {9.0, 0.0, 8, 7.0, 0.0},     {7.9, 0.0, 8, 7.9, 0.0},   {0.2, -0.005, 8, 0.0, 0.0},
-        {18.0, 0.0, 36, 18.0, 0.0},  {0.5, 0.0, 1, 0.5, 0.0},
+        {7.0, 0.005, 8, 7.5, 0.005},
+        {7.5, 0.005, 8, 7.0, 0.0}, // reaching the count: held on the
+                                   // last
+        {9.0, 0.0, 8, 7.0, 0.0},
+        {7.9, 0.0, 8, 7.9, 0.0},
+        {0.2, -0.005, 8, 0.0, 0.0},
+        {18.0, 0.0, 36, 18.0, 0.0},
+        {0.5, 0.0, 1, 0.5, 0.0},
     };
     for (const Case& c : cases) {
         TImageSprite& sprite = engine.Create<TImageSprite>();

@@ -35,11 +35,14 @@ struct StoredPicture {
         p.bitsPerPixel = int(u16(28));
         p.compression = u32(30);
         const std::size_t tableStart = 14 + headerSize;
-        p.colorTable.assign(b.begin() + std::ptrdiff_t(tableStart), b.begin() + std::ptrdiff_t(dataOffset));
-        const std::size_t rowBytes = (std::size_t(p.width) * std::size_t(p.bitsPerPixel) + 31) / 32 * 4;
+        p.colorTable.assign(b.begin() + std::ptrdiff_t(tableStart),
+                            b.begin() + std::ptrdiff_t(dataOffset));
+        const std::size_t rowBytes =
+            (std::size_t(p.width) * std::size_t(p.bitsPerPixel) + 31) / 32 * 4;
         p.pixels.resize(std::size_t(p.width * p.height));
         for (int y = 0; y < p.height; ++y) {
-            const std::size_t storedRow = storedHeight < 0 ? std::size_t(y) : std::size_t(p.height - 1 - y);
+            const std::size_t storedRow =
+                storedHeight < 0 ? std::size_t(y) : std::size_t(p.height - 1 - y);
             const std::uint8_t* row = b.data() + dataOffset + storedRow * rowBytes;
             for (int x = 0; x < p.width; ++x) {
                 TColor color = clBlack;

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // Each of the twenty roster keys gives one action of one player, and nothing else.
 TEST(CommandFromKeysTest, EachRosterKeyGivesOneActionOfOnePlayer) {
     TRoster roster;
@@ -61,7 +60,8 @@ TEST(CommandFromKeysTest, KeysTheRosterDoesNotListGiveNothing) {
     FillRoster(roster);
     HeadlessKeyboard keyboard;
     TDXInput input(keyboard);
-    for (int code : {1, 13, 32, 90, 255}) keyboard.Keys.set(std::size_t(code));
+    for (int code : {1, 13, 32, 90, 255})
+        keyboard.Keys.set(std::size_t(code));
     input.Update();
     EXPECT_EQ(CommandFromKeys(input, roster), TTickCommand{});
     // An empty roster entry lists key 0, which is never down.
@@ -73,7 +73,7 @@ TEST(CommandFromKeysTest, KeysTheRosterDoesNotListGiveNothing) {
 
 // A source that gives the same command every time and counts how often it is asked.
 class FixedSource : public CommandSource {
-public:
+  public:
     TTickCommand Sample() override {
         ++Samples;
         return Gives;
@@ -83,7 +83,7 @@ public:
 };
 
 class CommandSeamTest : public BattleFixture {
-protected:
+  protected:
     static TTickCommand PlayerDoes(int player, TShipAction action) {
         TTickCommand command;
         command.Players[std::size_t(player - 1)].Set(action);

@@ -8,7 +8,7 @@
 namespace {
 
 class TimerTest : public ::testing::Test {
-protected:
+  protected:
     TimerTest() {
         timer.Interval = 5;
         timer.OnTimer = [this](std::int32_t lag) { lags.push_back(lag); };
