@@ -9,6 +9,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 
+echo "== formatting"
+scripts/check-format.sh
+
 echo "== normal build"
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j2)
