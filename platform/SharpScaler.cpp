@@ -202,13 +202,28 @@ std::vector<ScaleTap> SharpScaleTaps(int from, int to) {
         std::uint32_t weight = 0;
         if (end > boundary && second != first)
             weight = std::uint32_t(((end - boundary) * kOne + stretched / 2) / stretched);
-        taps[std::size_t(o)] = {first, weight == 0 ? first : second, weight};
+        // A weight of one whole is the second pixel alone, and would not fit the SIMD
+        // multiply-add's signed bytes: weights stay below kOne.
+        if (weight == 0)
+            taps[std::size_t(o)] = {first, first, 0};
+        else if (weight >= kOne)
+            taps[std::size_t(o)] = {second, second, 0};
+        else
+            taps[std::size_t(o)] = {first, second, weight};
     }
     return taps;
 }
 
+bool SharpScaler::FastLoopsAvailable() {
+#if defined(__x86_64__) && !defined(SPACEBATTLE_NO_AVX2)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
 bool SharpScaler::Prepare(int frameWidth, int frameHeight, int width, int height,
-                          const SDL_PixelFormat& format) {
+                          const SDL_PixelFormat& format, ScaleLoops loops) {
     format_ = 0;
     if (frameWidth <= 0 || frameHeight <= 0 || width <= 0 || height <= 0) return false;
     const bool packs565 = format.format == SDL_PIXELFORMAT_RGB565;
@@ -226,12 +241,15 @@ bool SharpScaler::Prepare(int frameWidth, int frameHeight, int width, int height
     pieces_.assign(2 * std::size_t(frameWidth), 0);
     seamWeights_.assign(4 * std::size_t(frameWidth), 0);
     picks_.resize(columns_.size());
+    hasSeams_ = false;
+    sameWidth_ = width == frameWidth;
     for (std::size_t o = 0; o < columns_.size(); ++o) {
         const ScaleTap& tap = columns_[o];
         if (tap.Weight == 0) {
             picks_[o] = std::uint32_t(tap.First);
             continue;
         }
+        hasSeams_ = true;
         picks_[o] = std::uint32_t(frameWidth + tap.First);
         for (int lane = 0; lane < 4; ++lane)
             seamWeights_[4 * std::size_t(tap.First) + std::size_t(lane)] = std::uint8_t(tap.Weight);
@@ -244,14 +262,13 @@ bool SharpScaler::Prepare(int frameWidth, int frameHeight, int width, int height
     mixSeams_ = &MixSeams;
     pickColumns_ = &PickColumns;
 #if defined(__x86_64__)
-    // Building with SPACEBATTLE_NO_AVX2 keeps the portable loops, to test them on any machine.
-#if !defined(SPACEBATTLE_NO_AVX2)
-    if (__builtin_cpu_supports("avx2")) {
+    if (loops == ScaleLoops::Fastest && FastLoopsAvailable()) {
         mixRows_ = &MixRowsAvx2;
         mixSeams_ = &MixSeamsAvx2;
         pickColumns_ = &PickColumnsAvx2;
     }
-#endif
+#else
+    (void)loops;
 #endif
     format_ = format.format;
     return true;
@@ -266,10 +283,15 @@ const std::uint32_t* SharpScaler::ScaledRow(const SDL_Surface& frame, int row,
         static_cast<const std::uint8_t*>(frame.pixels) + std::size_t(row) * frame.pitch);
     // The row in output pixels, then beside it the seam between each pixel and the next
     // (one seam per boundary, so one weight per pixel), then each output pixel picks one.
-    std::uint32_t* pixels = pieces_.data();
-    ConvertRow(from, pixels, frameWidth_, places_);
-    mixSeams_(pixels, seamWeights_.data(), pixels + frameWidth_, frameWidth_);
-    pickColumns_(pixels, picks_.data(), scaled, int(picks_.size()));
+    // At the frame's own width nothing is mixed or picked: the row is converted in place.
+    if (sameWidth_) {
+        ConvertRow(from, scaled, frameWidth_, places_);
+    } else {
+        std::uint32_t* pixels = pieces_.data();
+        ConvertRow(from, pixels, frameWidth_, places_);
+        if (hasSeams_) mixSeams_(pixels, seamWeights_.data(), pixels + frameWidth_, frameWidth_);
+        pickColumns_(pixels, picks_.data(), scaled, int(picks_.size()));
+    }
     scaledRow_[slot] = row;
     scaledAt_[slot] = scaled;
     return scaled;

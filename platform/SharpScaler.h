@@ -19,8 +19,8 @@ struct ChannelPlaces {
     std::uint32_t Opaque = 0;
 };
 
-// One output pixel along an axis: the frame pixels it is made of, and the weight (0..128) of
-// the second one.
+// One output pixel along an axis: the frame pixels it is made of, and the weight (0..127, in
+// 128ths) of the second one; a weight of 0 shows First alone.
 struct ScaleTap {
     int First = 0;
     int Second = 0;
@@ -31,12 +31,18 @@ struct ScaleTap {
 // The taps that take `from` frame pixels to `to` output pixels along one axis.
 std::vector<ScaleTap> SharpScaleTaps(int from, int to);
 
+// Which mixing loops to use: the fastest the processor has (AVX2 where there is), or the
+// portable ones, which give the same bytes; tests compare the two.
+enum class ScaleLoops { Fastest, Portable };
+
 class SharpScaler {
   public:
+    // Whether this build and processor have loops faster than the portable ones (AVX2).
+    static bool FastLoopsAvailable();
     // Gets ready for frames of frameWidth x frameHeight shown at width x height on outputs of
     // `format`. False for an output format it does not write.
     bool Prepare(int frameWidth, int frameHeight, int width, int height,
-                 const SDL_PixelFormat& format);
+                 const SDL_PixelFormat& format, ScaleLoops loops = ScaleLoops::Fastest);
     bool Prepared() const { return format_ != 0; }
     // Writes an RGB565 `frame` of the prepared size with its top-left at (x, y) of `output`,
     // whose format is the prepared one; the placed rectangle must lie inside the output.
@@ -55,6 +61,8 @@ class SharpScaler {
     void (*mixSeams_)(const std::uint32_t*, const std::uint8_t*, std::uint32_t*, int) = nullptr;
     void (*pickColumns_)(const std::uint32_t*, const std::uint32_t*, std::uint32_t*, int) = nullptr;
     bool packs565_ = false;
+    bool hasSeams_ = false;  // some output column mixes two frame pixels
+    bool sameWidth_ = false; // output columns are the frame's own
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     std::vector<ScaleTap> columns_;
