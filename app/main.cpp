@@ -5,6 +5,7 @@
 
 #include "app/Options.h"
 #include "app/Version.h"
+#include "app/WindowIcon.h"
 #include "game/GameForm.h"
 #include "net/NetworkGame.h"
 #include "platform/sdl/SdlRun.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     ScreenOptions screen;
     if (options.screen == ScreenRequest::Window) screen.Start = ScreenStart::Window;
     if (options.screen == ScreenRequest::Desktop) screen.Start = ScreenStart::Desktop;
+    screen.IconPng = WindowIconPng();
     std::optional<GameRecorder> recorder;
     if (!options.record.empty()) {
         try {
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
     }
     // Made with the form and gone after it; the session says goodbye last.
     std::unique_ptr<net::NetworkGame> network;
-    return RunSdlApplication(
+    const int status = RunSdlApplication(
         [&](Host& host) {
             auto form = std::make_unique<TGameForm>(host);
             if (session) {
@@ -83,4 +85,10 @@ int main(int argc, char** argv) {
             return form;
         },
         screen, recorder ? &*recorder : nullptr);
+    // The game played on when the recording failed; its end says so in the status.
+    if (recorder && !recorder->Finish()) {
+        std::cerr << "spacebattle: --record: " << options.record << " is incomplete\n";
+        return status == 0 ? 1 : status;
+    }
+    return status;
 }

@@ -17,6 +17,7 @@
 #include "game/MenuButtons.h"
 #include "net/SessionAddress.h"
 #include "replay/ReplayRunner.h"
+#include "replay/ScriptFile.h"
 #include "replay/SessionDriver.h"
 #include "replay/WavFile.h"
 
@@ -56,23 +57,6 @@ int PrintButtons() {
                   << ' ' << b.Width << ' ' << b.Height << ' ' << b.CentreX() << ' ' << b.CentreY()
                   << '\n';
     return std::cout.flush() ? 0 : 1;
-}
-
-// The whole script, or nothing with a message.
-std::optional<std::string> ReadScript(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        std::cerr << kProgram << "cannot read " << path << ": it is a folder\n";
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();
-    if (!file || file.bad()) {
-        std::cerr << kProgram << "cannot read " << path << ": " << std::strerror(errno) << "\n";
-        return std::nullopt;
-    }
-    return text.str();
 }
 
 // The frame shown last as BMP, as the game writes it for SPACEBATTLE_LAST_FRAME.
@@ -157,8 +141,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    const std::optional<std::string> text = ReadScript(*scriptPath);
-    if (!text) return 2;
+    std::string unreadable;
+    const std::optional<std::string> text = ReadScriptFile(*scriptPath, unreadable);
+    if (!text) return Refuse(unreadable);
     std::vector<ReplayCommand> commands;
     try {
         std::istringstream script(*text);

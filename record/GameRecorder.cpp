@@ -24,6 +24,12 @@ GameRecorder::~GameRecorder() {
     WriteRuns();
 }
 
+bool GameRecorder::Finish() {
+    WriteRuns();
+    writer_.Drain();
+    return writer_.Healthy();
+}
+
 void GameRecorder::Note(std::string_view text) {
     pending_ += "# ";
     for (char c : text)

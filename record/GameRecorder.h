@@ -27,6 +27,9 @@ class GameRecorder : public RunObserver {
     void Note(std::string_view text);
 
     bool Healthy() const { return writer_.Healthy(); }
+    // Writes what is left and waits for it to reach the system: whether the whole recording
+    // was written.
+    bool Finish();
 
     // Quiet ticks are gathered into one `run N` line of at most this many, so that a crash
     // loses at most about a second of them.

@@ -66,4 +66,15 @@ convert "$E2E_TMP/live-last.bmp" "$E2E_SHOTS/live-last.png"
 convert "$E2E_TMP/replay-last.bmp" "$E2E_SHOTS/replay-last.png"
 cmp -s "$E2E_TMP/live-last.bmp" "$E2E_TMP/replay-last.bmp" ||
     e2e_fail "the replay's last frame differs from the live game's (see $E2E_SHOTS)"
-e2e_log "passed: the last frames are equal byte for byte"
+e2e_log "the last frames are equal byte for byte"
+
+# --- A recording that cannot be written: the game plays on, and its end says so.
+e2e_start_game --record /dev/full
+e2e_move 600 500
+read -r fill_x fill_y <<<"$(e2e_button_fill Exit)"
+e2e_wait_rgb "$fill_x" "$fill_y" 192 192 192 menu-unrecorded >/dev/null
+e2e_click_button Exit
+e2e_expect_exit 1
+grep -q "incomplete" "$E2E_TMP/game$GAME_RUNS.err" ||
+    e2e_fail "no word of the lost recording: $(cat "$E2E_TMP/game$GAME_RUNS.err")"
+e2e_log "passed"

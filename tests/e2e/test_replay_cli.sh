@@ -27,6 +27,7 @@ cases=(
     "audio-to-full-disk|1|cannot write /dev/full: No space left on device|$empty --audio /dev/full"
     "folder-as-script|2|cannot read $E2E_TMP|$E2E_TMP"
     "missing-script|2|cannot read $E2E_TMP/none|$E2E_TMP/none"
+    "endless-device|2|cannot read /dev/zero: it is not a file or a pipe|/dev/zero"
     "shot-before-any-frame|1|early.replay:2: shot 'early': no frame has been shown yet|$early"
     "shot-after-the-close|1|late.replay:4: shot 'late': the game has already closed|$late"
     "hostile-words|2|hostile.replay:2: unknown command '\\x1b]0;owned\\x07'|$hostile"
