@@ -11,6 +11,19 @@ file(READ LICENSE LICENSE_TEXT)
 string(REGEX REPLACE "\n$" "" LICENSE_TEXT "${LICENSE_TEXT}")
 string(REGEX REPLACE "\n\n" "\n.\n" LICENSE_TEXT "${LICENSE_TEXT}")
 string(REGEX REPLACE "\n" "\n " LICENSE_TEXT "${LICENSE_TEXT}")
+# The embedded font keeps its own stanza: its copyright and licence from the font's own file.
+file(READ assets/DejaVuSans.LICENSE FONT_LICENSE)
+string(FIND "${FONT_LICENSE}" "Copyright:" FONT_FROM)
+if(FONT_FROM LESS 0)
+    message(FATAL_ERROR "assets/DejaVuSans.LICENSE: no Copyright field found")
+endif()
+string(SUBSTRING "${FONT_LICENSE}" ${FONT_FROM} -1 FONT_COPYRIGHT)
+string(FIND "${FONT_COPYRIGHT}" "\n\nFiles:" FONT_TO)
+if(FONT_TO LESS 0)
+    message(FATAL_ERROR "assets/DejaVuSans.LICENSE: the font's stanza has no end")
+endif()
+string(SUBSTRING "${FONT_COPYRIGHT}" 0 ${FONT_TO} FONT_COPYRIGHT)
+string(REGEX REPLACE " +\n" "\n" FONT_COPYRIGHT "${FONT_COPYRIGHT}")
 file(WRITE ${DIST_OUT}/copyright.tmp
      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
      "Upstream-Name: ${PROJECT_NAME}\n"
@@ -18,7 +31,9 @@ file(WRITE ${DIST_OUT}/copyright.tmp
      "Files: *\n"
      "Copyright: 2026 The Space Battle developers\n"
      "License: Expat\n"
-     " ${LICENSE_TEXT}\n")
+     " ${LICENSE_TEXT}\n\n"
+     "Files: assets/DejaVuSans.ttf\n"
+     "${FONT_COPYRIGHT}\n")
 configure_file(${DIST_OUT}/copyright.tmp ${DIST_OUT}/copyright COPYONLY)
 
 # Manual pages and the changelog go compressed, with no name or time in the gzip header so
@@ -58,6 +73,18 @@ add_custom_command(
     COMMENT "Drawing the icons"
     VERBATIM)
 add_custom_target(desktop_files ALL DEPENDS ${COMPRESSED_DOCS} ${ICON_FILES})
+
+# The game's window carries the 64-pixel icon.
+set(WINDOW_ICON_CPP ${CMAKE_BINARY_DIR}/generated/WindowIcon.cpp)
+add_custom_command(
+    OUTPUT ${WINDOW_ICON_CPP}
+    COMMAND ${CMAKE_COMMAND} -DIN=${DIST_OUT}/icons/64x64/apps/${SPACEBATTLE_APP_ID}.png
+            -DOUT=${WINDOW_ICON_CPP} -DFUNCTION=WindowIconPng -DHEADER=app/WindowIcon.h
+            -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+    DEPENDS ${DIST_OUT}/icons/64x64/apps/${SPACEBATTLE_APP_ID}.png
+            ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+    VERBATIM)
+target_sources(spacebattle PRIVATE ${WINDOW_ICON_CPP})
 
 # Programs go to bin/, but to games/ in the Debian package, as Debian's policy asks for the
 # games section. cpack's own settings never reach the install script, the environment does:

@@ -1,6 +1,9 @@
 #pragma once
 // How the game takes the screen, from the command line.
 
+#include <cstdint>
+#include <span>
+
 enum class ScreenStart {
     ModeChange, // full screen with a change of display mode (the default)
     Window,     // a resizable window
@@ -9,4 +12,6 @@ enum class ScreenStart {
 
 struct ScreenOptions {
     ScreenStart Start = ScreenStart::ModeChange;
+    // The window's icon as PNG bytes; none leaves the desktop's default.
+    std::span<const std::uint8_t> IconPng;
 };

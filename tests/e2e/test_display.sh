@@ -28,6 +28,9 @@ e2e_start_game
 [ "$(window_geometry)" = "800x600+0+0" ] || e2e_fail "window is $(window_geometry), want 800x600+0+0"
 window=$(xdotool search --onlyvisible --name '^GameForm$' | tail -n 1)
 [ "$(xdotool getwindowname "$window")" = GameForm ] || e2e_fail "window title"
+# The window carries the game's own 64-pixel icon (width and height lead the ARGB data).
+icon=$(xprop -id "$window" _NET_WM_ICON | grep -m 1 "Icon (" || true)
+[[ "$icon" == *"Icon (64 x 64)"* ]] || e2e_fail "the window has no 64x64 icon: ${icon:0:80}"
 e2e_move 600 500
 e2e_wait_rgb 5 5 "${BLUE[@]}" full-800x600 >/dev/null
 shot="$E2E_SHOTS/full-800x600.png"

@@ -24,9 +24,18 @@ done
 lintian_flags=(--fail-on error --display-level ">=warning")
 [ "$(id -u)" -ne 0 ] || lintian_flags+=(--allow-root)
 lintian "${lintian_flags[@]}" "$deb" >&2 || e2e_fail "lintian reports errors (above)"
+# Built with Debian's hardening: not one hardening tag, even among the pedantic ones.
+pedantic_flags=(--pedantic --display-level ">=pedantic")
+[ "$(id -u)" -ne 0 ] || pedantic_flags+=(--allow-root)
+hardening=$(lintian "${pedantic_flags[@]}" "$deb" 2>&1 | grep hardening- || true)
+[ -z "$hardening" ] || e2e_fail "lintian finds the programs unhardened: $hardening"
 
 root="$E2E_TMP/root"
 dpkg-deb -x "$deb" "$root"
+# The embedded font's licence has its own stanza beside the game's.
+copyright="$root/usr/share/doc/spacebattle/copyright"
+grep -q "^Files: assets/DejaVuSans.ttf" "$copyright" || e2e_fail "copyright lacks the font's stanza"
+grep -q "^License: bitstream-vera" "$copyright" || e2e_fail "copyright lacks the font's licence"
 export SPACEBATTLE="$root/usr/games/spacebattle"
 file "$SPACEBATTLE" | grep -q ", stripped" || e2e_fail "the packaged game is not stripped"
 
