@@ -59,3 +59,34 @@ std::vector<PlacedRect> EdgeMarks(const FramePlacement& placed, int outputWidth,
     if (bottom > 0) marks.push_back({placed.X, placed.Y + placed.Height, placed.Width, bottom});
     return marks;
 }
+
+namespace {
+
+// The frame's shape, as large as fits width x height (exact in whole numbers, at least 1x1).
+OutputSize FitShape(std::int64_t width, std::int64_t height, int frameWidth, int frameHeight) {
+    std::int64_t w = width, h = width * frameHeight / frameWidth;
+    if (h > height) {
+        h = height;
+        w = h * frameWidth / frameHeight;
+    }
+    return {int(std::max<std::int64_t>(w, 1)), int(std::max<std::int64_t>(h, 1))};
+}
+
+} // namespace
+
+OutputSize StartWindowSize(int usableWidth, int usableHeight, int frameWidth, int frameHeight) {
+    if (frameWidth <= 0 || frameHeight <= 0 || usableWidth <= 0 || usableHeight <= 0) {
+        return {frameWidth, frameHeight};
+    }
+    const std::int64_t boxWidth = std::int64_t(usableWidth) * 4 / 5;
+    const std::int64_t boxHeight = std::int64_t(usableHeight) * 4 / 5;
+    const OutputSize fitted = FitShape(boxWidth, boxHeight, frameWidth, frameHeight);
+    // A whole multiple within a tenth of that size is as good, and plainer.
+    const std::int64_t whole = std::min(boxWidth / frameWidth, boxHeight / frameHeight);
+    if (whole >= 1 && whole * frameWidth * 10 >= std::int64_t(fitted.Width) * 9)
+        return {int(whole * frameWidth), int(whole * frameHeight)};
+    if (fitted.Width >= frameWidth) return fitted;
+    // A small desktop: the frame itself where it fits, else as large as the desktop allows.
+    if (usableWidth >= frameWidth && usableHeight >= frameHeight) return {frameWidth, frameHeight};
+    return FitShape(usableWidth, usableHeight, frameWidth, frameHeight);
+}

@@ -33,3 +33,15 @@ int OutputToFrame(int output, int placedAt, int placedSize, int frameSize);
 // pixel wide, only on the sides where the output has room beyond the field.
 std::vector<PlacedRect> EdgeMarks(const FramePlacement& placed, int outputWidth, int outputHeight,
                                   int frameWidth, int frameHeight);
+
+struct OutputSize {
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const OutputSize&, const OutputSize&) = default;
+};
+
+// The size a window opens at on a desktop whose usable area is usableWidth x usableHeight:
+// the largest size of the frame's shape within about 80% of that area, so the window is large
+// but leaves the desktop around it; a whole multiple of the frame where one comes close (the
+// enlargement is then plain), and never smaller than the frame where the frame fits.
+OutputSize StartWindowSize(int usableWidth, int usableHeight, int frameWidth, int frameHeight);

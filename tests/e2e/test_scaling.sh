@@ -106,18 +106,21 @@ for geometry in 1920x1080x24 2560x1440x24; do
     read -r mx my <<<"$(at 50 50)"
     leave_and_exit "$mx" "$my"
 
-    # --- A window: the largest whole multiple of 800x600 that fits, 1:1 or enlarged.
+    # --- A window: 4:3 at 80% of the screen's height (no whole multiple comes close on these
+    # screens), the picture enlarged sharply into it.
+    win_h=$((height * 4 / 5))
+    win_w=$((win_h * 4 / 3))
+    # Surface pixel -> the centre of its enlarged area in the window, on the screen.
+    win() { echo $((gx + (2 * $1 + 1) * win_h / 1200)) $((gy + (2 * $2 + 1) * win_h / 1200)); }
     e2e_start_game --window
     read -r gw gh gx gy <<<"$(window_geometry)"
-    [ "$gw x $gh" = "$((800 * whole)) x $((600 * whole))" ] ||
-        e2e_fail "window is ${gw}x$gh, want $((800 * whole))x$((600 * whole))"
+    [ "$gw x $gh" = "$win_w x $win_h" ] || e2e_fail "window is ${gw}x$gh, want ${win_w}x$win_h"
     [ "$(xdotool getwindowname "$GAME_WINDOW")" = GameForm ] || e2e_fail "window title"
-    e2e_move $((gx + 5 * whole)) $((gy + 500 * whole))
+    e2e_move $(win 5 500)
     e2e_wait_rgb $((gx + 5)) $((gy + 5)) "${BLUE[@]}" "window-$name" >/dev/null
     read -r sx sy <<<"$(e2e_button_centre Start)"
-    e2e_click $((gx + sx * whole)) $((gy + sy * whole))
-    e2e_wait_rgb $((gx + 400 * whole)) $((gy + 550 * whole)) "${BLACK[@]}" "window-battle-$name" \
-        >/dev/null
+    e2e_click $(win "$sx" "$sy")
+    e2e_wait_rgb $(win 400 550) "${BLACK[@]}" "window-battle-$name" >/dev/null
     held=(w d Shift_L h Left KP_5) # ships speed up, turn and fire: the picture keeps changing
     for key in "${held[@]}"; do e2e_key_down "$key"; done
 
@@ -139,7 +142,7 @@ for geometry in 1920x1080x24 2560x1440x24; do
 
     xdotool key alt+Return
     deadline=$((SECONDS + 10))
-    until [ "$(window_geometry | cut -d' ' -f1,2)" = "$((800 * whole)) $((600 * whole))" ]; do
+    until [ "$(window_geometry | cut -d' ' -f1,2)" = "$win_w $win_h" ]; do
         [ "$SECONDS" -lt "$deadline" ] || e2e_fail "Alt+Enter did not bring the window back"
         sleep 0.1
     done
@@ -149,12 +152,11 @@ for geometry in 1920x1080x24 2560x1440x24; do
     first=$(e2e_shot "alt-enter-window-$name")
     sleep 0.5
     second=$(e2e_shot "alt-enter-window-later-$name")
-    e2e_expect_rgb "$second" $((gx + 400 * whole)) $((gy + 550 * whole)) "${BLACK[@]}" \
-        "battle field, window again"
+    e2e_expect_rgb "$second" $(win 400 550) "${BLACK[@]}" "battle field, window again"
     area_changed "$first" "$second" "$gx" "$gy" "$gw" "$gh" ||
         e2e_fail "the battle stood still after the second Alt+Enter"
     for key in "${held[@]}"; do e2e_key_up "$key"; done
-    leave_and_exit $((gx + 50 * whole)) $((gy + 50 * whole))
+    leave_and_exit $(win 50 50)
 
     # --- Full screen at the desktop's own resolution: the same enlarged picture.
     e2e_start_game --fullscreen=desktop

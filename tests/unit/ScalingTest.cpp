@@ -33,6 +33,44 @@ TEST(FramePlacementTest, LargestFourByThreeThatFitsCentred) {
     }
 }
 
+TEST(FramePlacementTest, WindowOpensLargeButLeavesTheDesktopAround) {
+    struct Case {
+        int usableWidth, usableHeight;
+        OutputSize expected;
+    };
+    const Case cases[] = {
+        {1920, 1080, {1152, 864}},  // 80% of the height, 4:3
+        {1920, 1200, {1280, 960}},  // 80% of 1200
+        {2560, 1440, {1536, 1152}}, // 80% of 1440
+        {3840, 2160, {2304, 1728}}, // no whole multiple comes close
+        {2125, 1600, {1600, 1200}}, // twice the frame is within a tenth of 1700x1275
+        {1280, 800, {800, 600}},    // 853x640 fits; the frame itself is within a tenth
+        {1024, 768, {800, 600}},
+        {900, 700, {800, 600}},  // 80% is smaller than the frame, which still fits
+        {640, 480, {640, 480}},  // a desktop smaller than the frame: as large as it allows
+        {1000, 500, {666, 500}}, // short and wide
+        {0, 0, {800, 600}},      // no answer from the system
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.usableWidth) + "x" + std::to_string(c.usableHeight));
+        const OutputSize size = StartWindowSize(c.usableWidth, c.usableHeight, 800, 600);
+        EXPECT_EQ(size, c.expected) << size.Width << "x" << size.Height;
+    }
+    // Over every desktop size: the frame's shape to a pixel, and inside the desktop where
+    // the frame fits.
+    for (int width = 320; width <= 3840; width += 7) {
+        for (int height = 240; height <= 2160; height += 11) {
+            const OutputSize size = StartWindowSize(width, height, 800, 600);
+            ASSERT_LE(std::abs(size.Width * 3 - size.Height * 4), 4) << width << "x" << height;
+            ASSERT_LE(size.Width, std::max(width, 800)) << width << "x" << height;
+            ASSERT_LE(size.Height, std::max(height, 600)) << width << "x" << height;
+            if (width >= 800 && height >= 600) {
+                ASSERT_GE(size.Width, 800);
+            }
+        }
+    }
+}
+
 struct PointerCase {
     int output, placedAt, placedSize, frameSize, expected;
 };
