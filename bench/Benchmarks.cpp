@@ -160,6 +160,33 @@ void BM_Present(benchmark::State& state) {
     }
 }
 
+// The 1:1 present on the software path, against SDL's own blit of the same frame into the same
+// window memory: a 16-bit window (a copy) and an 800x600 window on a 24-bit screen (a colour
+// conversion). The window update after it is the same whole field on both sides.
+template <Uint32 Format> void BM_OneToOnePresent(benchmark::State& state) {
+    PlainBattleFrame battle;
+    battle.Draw();
+    SurfacePtr output(
+        SDL_CreateRGBSurfaceWithFormat(0, 800, 600, SDL_BITSPERPIXEL(Format), Format));
+    FramePresenter presenter;
+    if (!presenter.AttachToSurface(*output, 800, 600)) state.SkipWithError(SDL_GetError());
+    for (auto _ : state) {
+        presenter.Compose(battle.Surface());
+        benchmark::ClobberMemory();
+    }
+}
+
+template <Uint32 Format> void BM_OneToOneBlit(benchmark::State& state) {
+    PlainBattleFrame battle;
+    battle.Draw();
+    SurfacePtr output(
+        SDL_CreateRGBSurfaceWithFormat(0, 800, 600, SDL_BITSPERPIXEL(Format), Format));
+    for (auto _ : state) {
+        SDL_BlitSurface(&battle.Surface(), nullptr, output.get(), nullptr);
+        benchmark::ClobberMemory();
+    }
+}
+
 // The scaled present on the software path at 1920x1080: a battle frame enlarged sharply (whole
 // number nearest neighbour, then the seams mixed) into a 32-bit XRGB8888 surface standing in
 // for the window's memory. Only the compose step is timed: the window update that follows
@@ -212,6 +239,22 @@ BENCHMARK(BM_Mix8LoudCopies)->Repetitions(kRepetitions)->ReportAggregatesOnly(tr
 BENCHMARK(BM_ContactTest40)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PresentUpload)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Present)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OneToOnePresent<SDL_PIXELFORMAT_RGB565>)
+    ->Name("BM_OneToOnePresent16")
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OneToOneBlit<SDL_PIXELFORMAT_RGB565>)
+    ->Name("BM_OneToOneBlit16")
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OneToOnePresent<SDL_PIXELFORMAT_XRGB8888>)
+    ->Name("BM_OneToOnePresent32")
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OneToOneBlit<SDL_PIXELFORMAT_XRGB8888>)
+    ->Name("BM_OneToOneBlit32")
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ScaledPresent)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ScaledPresentFloor)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 

@@ -1,6 +1,10 @@
 #include "platform/sdl/SdlDisplay.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <iostream>
 
 #include "platform/sdl/PresentProbe.h"
@@ -46,13 +50,11 @@ bool SdlDisplay::Fail(const std::string& what) {
 }
 
 SDL_Point SdlDisplay::WindowSize() const {
-    // The largest whole multiple of the surface that fits the desktop's usable area.
     SDL_Rect usable{0, 0, surfaceSize_.x, surfaceSize_.y};
     if (SDL_GetDisplayUsableBounds(kDisplayIndex, &usable) != 0)
         SDL_GetDisplayBounds(kDisplayIndex, &usable);
-    const int factor = std::max(1, std::min(usable.w / std::max(surfaceSize_.x, 1),
-                                            usable.h / std::max(surfaceSize_.y, 1)));
-    return {surfaceSize_.x * factor, surfaceSize_.y * factor};
+    const OutputSize size = StartWindowSize(usable.w, usable.h, surfaceSize_.x, surfaceSize_.y);
+    return {size.Width, size.Height};
 }
 
 bool SdlDisplay::OpenWindow(const DisplayMode& mode) {
@@ -89,18 +91,32 @@ bool SdlDisplay::SetMode(const DisplayMode& mode, int surfaceWidth, int surfaceH
     failure_.clear();
     surfaceSize_ = {surfaceWidth, surfaceHeight};
     if (!choice_) {
-        choice_ = ProbePresentPath();
+        if (probe_) {
+            choice_ = probe_->Result();
+        } else {
+            const char* variable = SDL_getenv(kPresentPathVariable);
+            choice_ = ChoosePresentPath(variable ? variable : "", "", "");
+        }
         if (choice_->OverrideIgnored)
             std::cerr << "spacebattle: " << kPresentPathVariable
                       << " is neither software nor hardware; left aside" << std::endl;
     }
     if (!OpenWindow(mode)) return false;
+    SetIcon();
     // The presenter first: SDL may rebuild the window for a renderer, and a window rebuilt
     // after showing flickers and loses the input focus it was given.
     if (!CreatePresenter()) return false;
     SDL_ShowWindow(window_.get());
     SDL_RaiseWindow(window_.get());
     return true;
+}
+
+void SdlDisplay::SetIcon() {
+    if (options_.IconPng.empty()) return;
+    SurfacePtr icon(IMG_LoadTyped_RW(
+        SDL_RWFromConstMem(options_.IconPng.data(), int(options_.IconPng.size())), 1, "PNG"));
+    // Without it the desktop shows its default: nothing to tell the player.
+    if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
 }
 
 bool SdlDisplay::CreatePresenter() {
@@ -143,6 +159,24 @@ void SdlDisplay::Present(const SDL_Surface& surface) {
         if (wait >= 1'000'000ull) SDL_Delay(Uint32(wait / 1'000'000ull));
     }
     presenter_.Show();
+    if (!firstFrameShown_) {
+        firstFrameShown_ = true;
+        MarkFirstFrame();
+    }
+}
+
+void SdlDisplay::MarkFirstFrame() {
+    // The start-up benchmark's finish line: when the first frame went out, in nanoseconds of
+    // the machine's monotonic clock, which the benchmark read before it started us.
+    const char* file = SDL_getenv("SPACEBATTLE_FIRST_FRAME_MARK");
+    if (!file || !*file) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (std::FILE* out = std::fopen(file, "w")) {
+        std::fprintf(out, "%lld\n",
+                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fclose(out);
+    }
 }
 
 void SdlDisplay::ToggleFullScreen() {

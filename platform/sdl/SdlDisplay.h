@@ -11,10 +11,14 @@
 #include "platform/ScreenOptions.h"
 #include "platform/SdlPtr.h"
 #include "platform/sdl/FramePresenter.h"
+#include "platform/sdl/PresentProbe.h"
 
 class SdlDisplay : public DisplayDevice {
   public:
-    explicit SdlDisplay(ScreenOptions options = {}) : options_(options) {}
+    // `probe` answers which present path to take; without one (tests), the software path
+    // unless SPACEBATTLE_PRESENT asks for the other.
+    explicit SdlDisplay(ScreenOptions options = {}, PresentProbe* probe = nullptr)
+        : options_(options), probe_(probe) {}
 
     std::vector<DisplayMode> ListModes() override;
     bool ChangesMode() const override { return options_.Start == ScreenStart::ModeChange; }
@@ -39,10 +43,13 @@ class SdlDisplay : public DisplayDevice {
     bool OpenWindow(const DisplayMode& mode);
     bool Fail(const std::string& what);
     bool CreatePresenter();
+    void SetIcon();
+    void MarkFirstFrame();
     void PaceToRefresh();
     SDL_Point WindowSize() const;
 
     ScreenOptions options_;
+    PresentProbe* probe_;
     WindowPtr window_;
     FramePresenter presenter_;
     SDL_Point surfaceSize_{0, 0};
@@ -52,4 +59,5 @@ class SdlDisplay : public DisplayDevice {
     std::optional<FramePacer> pacer_;
     std::string failure_;
     bool lost_ = false;
+    bool firstFrameShown_ = false;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/sdl/PresentProbe.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDevices.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -71,6 +72,8 @@ void WriteLastFrame(TDXForm& form) {
 
 int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen,
                       RunObserver* observer) {
+    // Before anything else, so that the child starts clean and works while we set up.
+    PresentProbe probe;
     SdlFaultGuard guard;
     SdlVideo video;
     if (!video.Started()) {
@@ -78,7 +81,7 @@ int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen,
         return 1;
     }
     guard.WatchX();
-    SdlDisplay display(screen);
+    SdlDisplay display(screen, &probe);
     SdlKeyboard keyboard(display);
     SdlAudioDevice audio;
     SdlClock clock;
