@@ -5,13 +5,10 @@
 #include "sprites/ShipData.h"
 #include "sprites/ShipSprite.h"
 
-TGameForm* GameForm = nullptr;
-
 TGameForm::TGameForm(Host& host)
     : TDXForm(host), DXDraw(host.Display), DXTimer(host.Time), DXImageList(DXDraw),
       DXSpriteEngine(DXDraw), DXInput(host.Keyboard), DXSound(host.Audio), DXWaveList(DXSound),
       keyboard_(DXInput, ShipData), pads_(host.Pads) {
-    GameForm = this;
     // The form's stored settings.
     DXDraw.Display = DisplaySettings{800, 600, 16, true, false, false};
     DXDraw.OnInitialize = [this] { DXDrawInitialize(); };
@@ -38,7 +35,6 @@ TGameForm::~TGameForm() {
     DXDraw.Finalize();
     // Ships tell the form when they go: they go while it is still whole.
     DXSpriteEngine.Engine.RemoveAll();
-    if (GameForm == this) GameForm = nullptr;
 }
 
 void TGameForm::FormCreate() {

@@ -137,6 +137,3 @@ class TGameForm : public TDXForm, public SpriteHost {
     // The font carried inside the program, for machines whose fonts give nothing usable.
     std::span<const std::uint8_t> fallbackFont_;
 };
-
-// The one form, for the places in the program that need it without being handed it.
-extern TGameForm* GameForm;
