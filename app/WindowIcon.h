@@ -1,8 +1,9 @@
 #pragma once
-// The window's icon: the desktop icon's 64-pixel PNG, drawn while building and carried inside
-// the program.
+// The window's icon: the desktop icon drawn at 64 pixels while building, as RGBA bytes (top
+// row first) carried inside the program.
 
 #include <cstdint>
 #include <span>
 
-std::span<const std::uint8_t> WindowIconPng();
+inline constexpr int kWindowIconSize = 64;
+std::span<const std::uint8_t> WindowIconRgba();

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     ScreenOptions screen;
     if (options.screen == ScreenRequest::Window) screen.Start = ScreenStart::Window;
     if (options.screen == ScreenRequest::Desktop) screen.Start = ScreenStart::Desktop;
-    screen.IconPng = WindowIconPng();
+    screen.IconRgba = WindowIconRgba();
+    screen.IconSize = kWindowIconSize;
     std::optional<GameRecorder> recorder;
     if (!options.record.empty()) {
         try {

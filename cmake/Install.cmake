@@ -74,15 +74,20 @@ add_custom_command(
     VERBATIM)
 add_custom_target(desktop_files ALL DEPENDS ${COMPRESSED_DOCS} ${ICON_FILES})
 
-# The game's window carries the 64-pixel icon.
+# The game's window carries the 64-pixel icon, as plain RGBA bytes inside the program.
+set(WINDOW_ICON_RGBA ${CMAKE_BINARY_DIR}/generated/WindowIcon.rgba)
 set(WINDOW_ICON_CPP ${CMAKE_BINARY_DIR}/generated/WindowIcon.cpp)
 add_custom_command(
+    OUTPUT ${WINDOW_ICON_RGBA}
+    COMMAND make_icons --rgba 64 ${WINDOW_ICON_RGBA}
+    DEPENDS make_icons
+    VERBATIM)
+add_custom_command(
     OUTPUT ${WINDOW_ICON_CPP}
-    COMMAND ${CMAKE_COMMAND} -DIN=${DIST_OUT}/icons/64x64/apps/${SPACEBATTLE_APP_ID}.png
-            -DOUT=${WINDOW_ICON_CPP} -DFUNCTION=WindowIconPng -DHEADER=app/WindowIcon.h
+    COMMAND ${CMAKE_COMMAND} -DIN=${WINDOW_ICON_RGBA} -DOUT=${WINDOW_ICON_CPP}
+            -DFUNCTION=WindowIconRgba -DHEADER=app/WindowIcon.h
             -P ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
-    DEPENDS ${DIST_OUT}/icons/64x64/apps/${SPACEBATTLE_APP_ID}.png
-            ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
+    DEPENDS ${WINDOW_ICON_RGBA} ${CMAKE_SOURCE_DIR}/cmake/EmbedFile.cmake
     VERBATIM)
 target_sources(spacebattle PRIVATE ${WINDOW_ICON_CPP})
 

@@ -12,6 +12,8 @@ enum class ScreenStart {
 
 struct ScreenOptions {
     ScreenStart Start = ScreenStart::ModeChange;
-    // The window's icon as PNG bytes; none leaves the desktop's default.
-    std::span<const std::uint8_t> IconPng;
+    // The window's icon: IconSize x IconSize RGBA bytes, top row first; none leaves the
+    // desktop's default.
+    std::span<const std::uint8_t> IconRgba;
+    int IconSize = 0;
 };

@@ -1,7 +1,5 @@
 #include "platform/sdl/SdlDisplay.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -112,9 +110,11 @@ bool SdlDisplay::SetMode(const DisplayMode& mode, int surfaceWidth, int surfaceH
 }
 
 void SdlDisplay::SetIcon() {
-    if (options_.IconPng.empty()) return;
-    SurfacePtr icon(IMG_LoadTyped_RW(
-        SDL_RWFromConstMem(options_.IconPng.data(), int(options_.IconPng.size())), 1, "PNG"));
+    const int size = options_.IconSize;
+    if (size <= 0 || options_.IconRgba.size() != std::size_t(size) * std::size_t(size) * 4) return;
+    SurfacePtr icon(
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(options_.IconRgba.data()),
+                                           size, size, 32, size * 4, SDL_PIXELFORMAT_RGBA32));
     // Without it the desktop shows its default: nothing to tell the player.
     if (icon) SDL_SetWindowIcon(window_.get(), icon.get());
 }
