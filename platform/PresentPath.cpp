@@ -41,3 +41,15 @@ PresentChoice ChoosePresentPath(std::string_view override, std::string_view rend
     choice.OverrideIgnored = !asked.empty();
     return choice;
 }
+
+bool HasGpuDevice(const std::filesystem::path& driFolder,
+                  const std::filesystem::path& nvidiaDevice) {
+    std::error_code error;
+    if (std::filesystem::exists(nvidiaDevice, error)) return true;
+    for (std::filesystem::directory_iterator entry(driFolder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.starts_with("card") || name.starts_with("renderD")) return true;
+    }
+    return false;
+}

@@ -6,6 +6,7 @@
 // where the only accelerated renderer is a software rasteriser (Mesa's llvmpipe, softpipe,
 // swrast), which costs far more than it saves.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,3 +28,9 @@ inline constexpr const char* kPresentPathVariable = "SPACEBATTLE_PRESENT";
 // renderer string behind it, when it is an OpenGL one.
 PresentChoice ChoosePresentPath(std::string_view override, std::string_view rendererName,
                                 std::string_view glRenderer);
+
+// Whether the machine shows a graphics device an accelerated renderer could run on: a DRM node
+// (card* or renderD*) in `driFolder`, or `nvidiaDevice`. Without one, the only OpenGL is a
+// software rasteriser, and there is no need to ask a renderer its name.
+bool HasGpuDevice(const std::filesystem::path& driFolder = "/dev/dri",
+                  const std::filesystem::path& nvidiaDevice = "/dev/nvidia0");

@@ -71,6 +71,13 @@ PresentProbe::PresentProbe() {
         collected_ = true;
         return;
     }
+#if defined(__linux__)
+    // No graphics device: no renderer worth asking about (Xvfb, a server, a container).
+    if (!HasGpuDevice()) {
+        collected_ = true;
+        return;
+    }
+#endif
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         collected_ = true; // no probe: the software path, which always works

@@ -71,6 +71,18 @@ bool SdlDisplay::OpenWindow(const DisplayMode& mode) {
     }
     const std::optional<SDL_DisplayMode> sdlMode = FindSdlMode(mode);
     if (!sdlMode) return false;
+    SDL_DisplayMode current;
+    if (SDL_GetDesktopDisplayMode(kDisplayIndex, &current) == 0 && current.w == sdlMode->w &&
+        current.h == sdlMode->h &&
+        SDL_BITSPERPIXEL(current.format) == SDL_BITSPERPIXEL(sdlMode->format)) {
+        // The screen is in that mode already: full screen without switching to it again, which
+        // would only blank the screen and hold back the window's focus (SDL waits out a mode
+        // change before it believes a focus event), and with it the first frame.
+        window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       current.w, current.h,
+                                       SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN));
+        return window_ != nullptr || Fail("Cannot create the game window");
+    }
     window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    sdlMode->w, sdlMode->h,
                                    SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN));

@@ -1,6 +1,10 @@
 // The rule that picks the present path at start.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/PresentPath.h"
@@ -42,3 +46,32 @@ TEST(PresentPathTest, HardwareOnlyWhereTheAcceleratedRendererIsRealUnlessOverrid
 }
 
 } // namespace
+
+TEST(PresentPathTest, AGpuDeviceIsAnyDrmNodeOrTheNvidiaDevice) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("gpu-device-test-" + std::to_string(::getpid()));
+    struct Case {
+        std::vector<std::string> entries; // under dri/, or "nvidia0" beside it
+        bool expected;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"dri/by-path"}, false},
+        {{"dri/card0"}, true},
+        {{"dri/renderD128"}, true},
+        {{"dri/by-path", "dri/card1"}, true},
+        {{"nvidia0"}, true},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root);
+        for (const std::string& entry : c.entries) {
+            fs::create_directories((root / entry).parent_path());
+            std::ofstream(root / entry).put('x');
+        }
+        EXPECT_EQ(HasGpuDevice(root / "dri", root / "nvidia0"), c.expected)
+            << ::testing::PrintToString(c.entries);
+    }
+    fs::remove_all(root);
+}
