@@ -318,7 +318,13 @@ void SharpScaler::Scale(const SDL_Surface& frame, SDL_Surface& output, int x, in
         static_cast<std::uint8_t*>(output.pixels) + std::size_t(x) * output.format->BytesPerPixel;
     const int width = int(columns_.size());
     if (packs565_ && width == frameWidth_ && int(rows_.size()) == frameHeight_) {
-        // The same size and format: a plain copy.
+        // The same size and format: a plain copy, in one piece where both have no padding.
+        const std::size_t rowBytes = std::size_t(width) * 2;
+        if (x == 0 && y == 0 && std::size_t(output.pitch) == rowBytes &&
+            std::size_t(frame.pitch) == rowBytes && output.h == frameHeight_) {
+            std::memcpy(base, frame.pixels, rowBytes * std::size_t(frameHeight_));
+            return;
+        }
         for (int row = 0; row < frameHeight_; ++row)
             std::memcpy(base + (std::size_t(y) + std::size_t(row)) * std::size_t(output.pitch),
                         static_cast<const std::uint8_t*>(frame.pixels) +
