@@ -1,4 +1,5 @@
 // spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE] [--last-frame FILE]
+//                    [--settings FILE]
 //                    [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] [--realtime]
 // spacebattle-replay --print-buttons
 #include <SDL.h>
@@ -14,11 +15,15 @@
 #include <system_error>
 #include <variant>
 
+#include "game/GameForm.h"
 #include "game/MenuButtons.h"
 #include "net/SessionAddress.h"
 #include "replay/ReplayRunner.h"
 #include "replay/SessionDriver.h"
 #include "replay/WavFile.h"
+#include "settings/ApplySettings.h"
+#include "settings/SettingsFile.h"
+#include "sprites/ShipData.h"
 
 namespace {
 
@@ -26,7 +31,7 @@ constexpr const char* kProgram = "spacebattle-replay: ";
 
 int Usage() {
     std::cerr << "usage: spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE]\n"
-                 "       [--last-frame FILE.bmp]\n"
+                 "       [--last-frame FILE.bmp] [--settings FILE]\n"
                  "       [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] "
                  "[--realtime]\n"
                  "       spacebattle-replay --print-buttons\n";
@@ -87,7 +92,7 @@ void WriteLastFrame(const ReplayRunner& runner, const std::string& file) {
 
 int main(int argc, char** argv) {
     std::optional<std::string> scriptPath, statePath, shotsDir, audioPath, lastFramePath;
-    std::optional<std::string> hostPort, joinAddress, peers, players;
+    std::optional<std::string> hostPort, joinAddress, peers, players, settingsPath;
     bool realtime = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -104,6 +109,8 @@ int main(int argc, char** argv) {
             if (!value(shotsDir)) return Usage();
         } else if (arg == "--audio") {
             if (!value(audioPath)) return Usage();
+        } else if (arg == "--settings") {
+            if (!value(settingsPath)) return Usage();
         } else if (arg == "--host") {
             if (!value(hostPort)) return Usage();
         } else if (arg == "--join") {
@@ -168,6 +175,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Only a file named here: a replay plays the same on every machine. The script's own
+    // `keys` lines go over the file's keys.
+    settings::Settings chosen;
+    if (settingsPath) {
+        const settings::LoadedSettings loaded = settings::LoadSettingsFile(*settingsPath, true);
+        for (const std::string& message : loaded.messages)
+            std::cerr << kProgram << message << "\n";
+        chosen = loaded.settings;
+    }
+
     std::ofstream stateFile;
     ReplayOptions options;
     if (statePath) {
@@ -191,6 +208,8 @@ int main(int argc, char** argv) {
             options.audio = &*audio;
         }
         ReplayRunner runner(options);
+        settings::BindKeys(chosen.keys, ShipData);
+        settings::SetSound(chosen, runner.Form().DXSound, runner.Form().DXWaveList);
         // The session lets go of the form before the form goes.
         struct DriverEnd {
             std::unique_ptr<SessionDriver>& driver;
