@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     const settings::Settings& chosen = loaded.settings;
     ScreenOptions screen;
     screen.Start = ChosenScreen(options, chosen);
+    screen.WindowWidth = chosen.windowWidth;
+    screen.WindowHeight = chosen.windowHeight;
     std::optional<GameRecorder> recorder;
     if (!options.record.empty()) {
         try {

@@ -9,4 +9,7 @@ enum class ScreenStart {
 
 struct ScreenOptions {
     ScreenStart Start = ScreenStart::ModeChange;
+    // The window's first size; 0 by 0 takes the largest whole multiple of the picture that fits.
+    int WindowWidth = 0;
+    int WindowHeight = 0;
 };

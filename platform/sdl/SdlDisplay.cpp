@@ -46,6 +46,8 @@ bool SdlDisplay::Fail(const std::string& what) {
 }
 
 SDL_Point SdlDisplay::WindowSize() const {
+    if (options_.WindowWidth > 0 && options_.WindowHeight > 0)
+        return {options_.WindowWidth, options_.WindowHeight};
     // The largest whole multiple of the surface that fits the desktop's usable area.
     SDL_Rect usable{0, 0, surfaceSize_.x, surfaceSize_.y};
     if (SDL_GetDisplayUsableBounds(kDisplayIndex, &usable) != 0)

@@ -3,7 +3,7 @@
 # error, starts on the defaults, plays and leaves the file as it was. A file with other keys
 # (the laptop layout, player 1 firing with Space and turning right with G): Space and G drive
 # player 1's ship, the recording starts with the keys, and it replays into the same screens,
-# shots and last frame on a machine with no settings file.
+# shots and last frame on a machine with no settings file. A window with its size from the file.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -81,4 +81,14 @@ angles=$(grep '"screen":"gsBattle"' "$state" |
 convert "$E2E_TMP/live-last.bmp" "$E2E_SHOTS/live-last.png"
 cmp -s "$E2E_TMP/live-last.bmp" "$E2E_TMP/replay-last.bmp" ||
     e2e_fail "the replay's last frame differs from the live game's"
-e2e_log "passed: $shots GunShot cues from Space, player 1 turned with G"
+
+# --- A window of the file's size.
+printf '[display]\nmode = "window"\nwidth = 640\nheight = 480\n' >"$mine"
+e2e_start_game --settings "$mine"
+e2e_move 300 300
+size=$(xdotool getwindowgeometry "$GAME_WINDOW" | sed -n 's/.*Geometry: //p')
+e2e_shot window >/dev/null
+[ "$size" = "640x480" ] || e2e_fail "the window is $size, the file asks for 640x480"
+escape
+e2e_expect_exit 0 10
+e2e_log "passed: $shots GunShot cues from Space, player 1 turned with G; a 640x480 window"
