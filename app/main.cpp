@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
             auto form = std::make_unique<TGameForm>(host);
             settings::BindKeys(chosen.keys, ShipData);
             settings::SetSound(chosen, form->DXSound, form->DXWaveList);
+            form->Pads().SetSeatPlayers(settings::PadSeats(chosen));
             if (session) {
                 network = std::make_unique<net::NetworkGame>(*session, *form);
                 if (recorder) {

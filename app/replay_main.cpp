@@ -210,6 +210,7 @@ int main(int argc, char** argv) {
         ReplayRunner runner(options);
         settings::BindKeys(chosen.keys, ShipData);
         settings::SetSound(chosen, runner.Form().DXSound, runner.Form().DXWaveList);
+        runner.Form().Pads().SetSeatPlayers(settings::PadSeats(chosen));
         // The session lets go of the form before the form goes.
         struct DriverEnd {
             std::unique_ptr<SessionDriver>& driver;

@@ -29,6 +29,7 @@ struct ReplayCommand {
         PadUp,
         PadAxis,
         Keys, // a player's five keys from now on
+        Pads, // the pad each player is driven by from now on
     };
     Kind kind = Kind::Run;
     std::int64_t count = 0; // run
@@ -44,6 +45,7 @@ struct ReplayCommand {
     int player = 0; // keys, 1-based
     // keys: fire, faster, slower, turn left, turn right as virtual-key codes
     std::array<std::uint8_t, 5> keyCodes{};
+    std::array<int, 4> padOfPlayer{}; // pads: 1..4, 0 for plug order
     int line = 0;
 };
 

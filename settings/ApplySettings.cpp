@@ -23,6 +23,10 @@ void BindKeys(const KeyTable& keys, TRoster& roster) {
         roster[n].KeyCodes = keys[n];
 }
 
+SeatPlayers PadSeats(const Settings& settings) {
+    return SeatPlayersFor(settings.pads);
+}
+
 std::vector<std::string> RecordingHead(const Settings& settings) {
     std::vector<std::string> lines;
     for (std::size_t n = 0; n < settings.keys.size(); ++n) {
@@ -31,6 +35,10 @@ std::vector<std::string> RecordingHead(const Settings& settings) {
             line += " " + std::to_string(settings.keys[n].*action.key);
         lines.push_back(line);
     }
+    std::string pads = "pads";
+    for (const int pad : settings.pads)
+        pads += " " + std::to_string(pad);
+    lines.push_back(pads);
     return lines;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/PadCommands.h"
 #include "platform/DXSound.h"
 #include "platform/DXWaveList.h"
 #include "settings/Settings.h"
@@ -25,8 +26,12 @@ extern const std::array<CueGain, 2> kBalancedGains;
 // catalogue. Settings of volume 100 without balance leave both untouched.
 void SetSound(const Settings& settings, TDXSound& sound, TDXWaveList& waves);
 
+// The pads' seats for the players the settings give them.
+SeatPlayers PadSeats(const Settings& settings);
+
 // The replay script lines that set the keys a recording was made with, one a player:
-// "keys 1 16 87 83 65 68" (fire, faster, slower, left, right as virtual-key codes).
+// "keys 1 16 87 83 65 68" (fire, faster, slower, left, right as virtual-key codes), and the
+// pad of each player: "pads 2 1 0 0".
 std::vector<std::string> RecordingHead(const Settings& settings);
 
 } // namespace settings

@@ -23,7 +23,7 @@ enum class Pilot { Human, Easy, Normal, Hard };
 
 struct Settings {
     KeyTable keys = ClassicKeys();
-    // Which pad (by its place in the plug order, 1 to 8) drives each player; 0 keeps the game's
+    // Which pad (by its place in the plug order, 1 to 4) drives each player; 0 keeps the game's
     // own choice, the first pad plugged in for player 1 and so on.
     std::array<int, kPlayerCount> pads{};
 
@@ -45,7 +45,7 @@ struct Settings {
 };
 
 // Limits the file is checked against.
-constexpr int kMostPads = 8;
+constexpr int kMostPads = kPlayerCount;
 constexpr int kMostMatchRounds = 99;
 constexpr int kSmallestWindowWidth = 320;
 constexpr int kSmallestWindowHeight = 240;

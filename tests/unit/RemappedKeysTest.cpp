@@ -105,8 +105,10 @@ TEST(RemappedKeysTest, TheHeadNamesEveryPlayersFiveKeysInOrder) {
     settings::Settings chosen;
     chosen.keys = Rotated();
     const std::vector<ReplayCommand> head = Head(chosen.keys);
-    ASSERT_EQ(head.size(), 4u);
-    for (std::size_t p = 0; p < head.size(); ++p) {
+    ASSERT_EQ(head.size(), 5u);
+    EXPECT_EQ(head[4].kind, Kind::Pads);
+    EXPECT_EQ(head[4].padOfPlayer, (std::array<int, 4>{0, 0, 0, 0}));
+    for (std::size_t p = 0; p < 4; ++p) {
         EXPECT_EQ(head[p].kind, Kind::Keys);
         EXPECT_EQ(head[p].player, int(p + 1));
         const TShipKeys& k = chosen.keys[p];

@@ -102,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"keys 1 1 2 3 4 5 6", "six keys", "SixKeys"},
                       BadLine{"keys 1 0 2 3 4 5", "no key", "KeyCode0"},
                       BadLine{"keys 1 1 2 3 4 256", "a key code above 255", "KeysAbove255"},
-                      BadLine{"keys 1 A 2 3 4 5", "a key by letter", "KeysByLetter"}),
+                      BadLine{"keys 1 A 2 3 4 5", "a key by letter", "KeysByLetter"},
+                      BadLine{"pads 1 2 3", "three pads", "ThreePads"},
+                      BadLine{"pads 1 2 3 5", "a fifth pad", "PadFive"},
+                      BadLine{"pads 0 0 0 -1", "a negative pad", "NegativePad"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string RunScript(const std::string& text) {

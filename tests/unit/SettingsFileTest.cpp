@@ -130,7 +130,10 @@ const std::vector<FileCase>& FileCases() {
          "[pads]\nplayer1 = 1\nplayer3 = 1\n",
          NoChange,
          {"3: pad 1 drives both player 1 and player 3"}},
-        {"pad out of range", "[pads]\nplayer2 = 9\n", NoChange, {"2: pads.player2"}},
+        {"pad out of range",
+         "[pads]\nplayer2 = 5\n",
+         NoChange,
+         {"2: pads.player2 must be a whole number from 0 to 4, not 5"}},
         {"window too small, the other side alone",
          "[display]\nmode = \"desktop\"\nwidth = 100\nheight = 700\n",
          [](Settings& s) { s.display = settings::DisplayMode::Desktop; },
@@ -278,7 +281,7 @@ TEST(SettingsFileTest, WrittenSettingsReadBackTheSame) {
         s.keys = presets[seed % presets.size()].keys;
         // Swapping two keys keeps every key once.
         std::swap(s.keys[seed % 4].Fire, s.keys[(seed / 4) % 4].TurnLeft);
-        s.pads = {int(seed % 9), 0, 0, 0};
+        s.pads = {int(seed % 5), 0, 0, 0};
         s.volume = int(seed % 101);
         s.balance = seed % 2;
         s.display = settings::DisplayMode(seed % 3);
