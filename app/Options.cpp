@@ -8,7 +8,7 @@
 namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
-const std::array<OptionRow<Options>, 8> kOptionTable{{
+const std::array<OptionRow<Options>, 9> kOptionTable{{
     {"--help", OptionValue::None, "", "show the options and the players' keys, and exit",
      [](Options& o, std::optional<std::string_view>) {
          o.help = true;
@@ -36,6 +36,13 @@ const std::array<OptionRow<Options>, 8> kOptionTable{{
      [](Options& o, std::optional<std::string_view> file) {
          if (file->empty()) return std::string("the file name is empty");
          o.record = std::string(*file);
+         return std::string();
+     }},
+    {"--settings", OptionValue::Required, "FILE",
+     "read the settings from FILE instead of the usual settings file",
+     [](Options& o, std::optional<std::string_view> file) {
+         if (file->empty()) return std::string("the file name is empty");
+         o.settings = std::string(*file);
          return std::string();
      }},
     {"--host", OptionValue::Optional, "PORT",
@@ -96,4 +103,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
     return ParseCommandLine(args);
+}
+
+ScreenStart ChosenScreen(const Options& options, const settings::Settings& chosen) {
+    if (options.screen == ScreenRequest::Window) return ScreenStart::Window;
+    if (options.screen == ScreenRequest::Desktop) return ScreenStart::Desktop;
+    switch (chosen.display) {
+    case settings::DisplayMode::Window:
+        return ScreenStart::Window;
+    case settings::DisplayMode::Desktop:
+        return ScreenStart::Desktop;
+    case settings::DisplayMode::Classic:
+        break;
+    }
+    return ScreenStart::ModeChange;
 }

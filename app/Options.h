@@ -9,6 +9,8 @@
 
 #include "app/OptionParser.h"
 #include "net/SessionAddress.h"
+#include "platform/ScreenOptions.h"
+#include "settings/Settings.h"
 
 // How the screen is taken: the default full screen with a mode change, a window (--window), or
 // full screen at the desktop's resolution (--fullscreen=desktop).
@@ -17,7 +19,8 @@ enum class ScreenRequest { ModeChange, Window, Desktop };
 struct Options {
     bool help = false;
     bool version = false;
-    std::string record; // --record FILE: the game is written there as a replay script
+    std::string record;   // --record FILE: the game is written there as a replay script
+    std::string settings; // --settings FILE: read instead of the usual settings file
     ScreenRequest screen = ScreenRequest::ModeChange;
     // A network session: host one on a port, or join one; the players this machine drives.
     std::optional<std::uint16_t> hostPort;
@@ -45,3 +48,6 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 std::string UsageText();
 // "spacebattle 1.0.0"
 std::string VersionText();
+
+// How the screen is taken: --window and --fullscreen go over the settings file's display.
+ScreenStart ChosenScreen(const Options& options, const settings::Settings& chosen);

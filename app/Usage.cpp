@@ -19,5 +19,9 @@ std::string UsageText() {
            "  Player 4  Keypad +  Keypad 8  Keypad 5  Keypad 4  Keypad 6\n"
            "Escape leaves a battle; the menus are worked with the mouse.\n"
            "\n"
+           "Keys, pads, volume and the display can be changed in the settings file,\n"
+           "$XDG_CONFIG_HOME/spacebattle/settings.toml (~/.config/spacebattle/settings.toml),\n"
+           "with spacebattle-setup; options given here go over the file.\n"
+           "\n"
            "Report bugs at " SPACEBATTLE_BUG_URL "\n";
 }

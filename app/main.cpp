@@ -10,6 +10,22 @@
 #include "net/NetworkGame.h"
 #include "platform/sdl/SdlRun.h"
 #include "record/GameRecorder.h"
+#include "settings/ApplySettings.h"
+#include "settings/SettingsFile.h"
+#include "sprites/ShipData.h"
+
+namespace {
+
+// The file named by --settings, or the usual one, which may be missing.
+settings::LoadedSettings LoadSettings(const Options& options) {
+    if (!options.settings.empty()) return settings::LoadSettingsFile(options.settings, true);
+    const auto path =
+        settings::DefaultSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (path.empty()) return {};
+    return settings::LoadSettingsFile(path, false);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Read the command line before anything opens a display or a sound device.
@@ -32,9 +48,14 @@ int main(int argc, char** argv) {
     // executable's name, which a renamed copy or a wrapper changes; a user's own setting wins.
     setenv("SDL_VIDEO_X11_WMCLASS", SPACEBATTLE_WM_CLASS, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", SPACEBATTLE_WM_CLASS, 0);
+    const settings::LoadedSettings loaded = LoadSettings(options);
+    for (const std::string& message : loaded.messages)
+        std::cerr << "spacebattle: " << message << "\n";
+    const settings::Settings& chosen = loaded.settings;
     ScreenOptions screen;
-    if (options.screen == ScreenRequest::Window) screen.Start = ScreenStart::Window;
-    if (options.screen == ScreenRequest::Desktop) screen.Start = ScreenStart::Desktop;
+    screen.Start = ChosenScreen(options, chosen);
+    screen.WindowWidth = chosen.windowWidth;
+    screen.WindowHeight = chosen.windowHeight;
     screen.IconRgba = WindowIconRgba();
     screen.IconSize = kWindowIconSize;
     std::optional<GameRecorder> recorder;
@@ -45,6 +66,9 @@ int main(int argc, char** argv) {
             std::cerr << "spacebattle: --record: " << error.what() << "\n";
             return 1;
         }
+        // The keys go first, so that the recording replays the same anywhere.
+        for (const std::string& head : settings::RecordingHead(chosen))
+            recorder->Line(head);
     }
     std::unique_ptr<net::Session> session;
     if (options.hostPort || options.join) {
@@ -73,6 +97,9 @@ int main(int argc, char** argv) {
     const int status = RunSdlApplication(
         [&](Host& host) {
             auto form = std::make_unique<TGameForm>(host);
+            settings::BindKeys(chosen.keys, ShipData);
+            settings::SetSound(chosen, form->DXSound, form->DXWaveList);
+            form->Pads().SetSeatPlayers(settings::PadSeats(chosen));
             if (session) {
                 network = std::make_unique<net::NetworkGame>(*session, *form);
                 if (recorder) {

@@ -1,4 +1,5 @@
 // spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE] [--last-frame FILE]
+//                    [--settings FILE]
 //                    [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] [--realtime]
 // spacebattle-replay --print-buttons
 #include <SDL.h>
@@ -14,12 +15,16 @@
 #include <system_error>
 #include <variant>
 
+#include "game/GameForm.h"
 #include "game/MenuButtons.h"
 #include "net/SessionAddress.h"
 #include "replay/ReplayRunner.h"
 #include "replay/ScriptFile.h"
 #include "replay/SessionDriver.h"
 #include "replay/WavFile.h"
+#include "settings/ApplySettings.h"
+#include "settings/SettingsFile.h"
+#include "sprites/ShipData.h"
 
 namespace {
 
@@ -27,7 +32,7 @@ constexpr const char* kProgram = "spacebattle-replay: ";
 
 int Usage() {
     std::cerr << "usage: spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE]\n"
-                 "       [--last-frame FILE.bmp]\n"
+                 "       [--last-frame FILE.bmp] [--settings FILE]\n"
                  "       [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] "
                  "[--realtime]\n"
                  "       spacebattle-replay --print-buttons\n";
@@ -71,7 +76,7 @@ void WriteLastFrame(const ReplayRunner& runner, const std::string& file) {
 
 int main(int argc, char** argv) {
     std::optional<std::string> scriptPath, statePath, shotsDir, audioPath, lastFramePath;
-    std::optional<std::string> hostPort, joinAddress, peers, players;
+    std::optional<std::string> hostPort, joinAddress, peers, players, settingsPath;
     bool realtime = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -88,6 +93,8 @@ int main(int argc, char** argv) {
             if (!value(shotsDir)) return Usage();
         } else if (arg == "--audio") {
             if (!value(audioPath)) return Usage();
+        } else if (arg == "--settings") {
+            if (!value(settingsPath)) return Usage();
         } else if (arg == "--host") {
             if (!value(hostPort)) return Usage();
         } else if (arg == "--join") {
@@ -153,6 +160,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Only a file named here: a replay plays the same on every machine. The script's own
+    // `keys` lines go over the file's keys.
+    settings::Settings chosen;
+    if (settingsPath) {
+        const settings::LoadedSettings loaded = settings::LoadSettingsFile(*settingsPath, true);
+        for (const std::string& message : loaded.messages)
+            std::cerr << kProgram << message << "\n";
+        chosen = loaded.settings;
+    }
+
     std::ofstream stateFile;
     ReplayOptions options;
     if (statePath) {
@@ -176,6 +193,9 @@ int main(int argc, char** argv) {
             options.audio = &*audio;
         }
         ReplayRunner runner(options);
+        settings::BindKeys(chosen.keys, ShipData);
+        settings::SetSound(chosen, runner.Form().DXSound, runner.Form().DXWaveList);
+        runner.Form().Pads().SetSeatPlayers(settings::PadSeats(chosen));
         // The session lets go of the form before the form goes.
         struct DriverEnd {
             std::unique_ptr<SessionDriver>& driver;

@@ -69,6 +69,8 @@ class TGameForm : public TDXForm, public SpriteHost {
     // be removed first.
     void AddCommandSource(CommandSource& source);
     void RemoveCommandSource(CommandSource& source);
+    // The pads' source, for the players each pad drives.
+    PadCommands& Pads() { return pads_; }
     // When set, replaces the local command of each battle frame with what it returns.
     std::function<TTickCommand(const TTickCommand& local)> AgreeBattleCommand;
     // The network session this form plays in, if any; it must outlive the form or unset this.

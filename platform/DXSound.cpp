@@ -35,6 +35,12 @@ void TDXSound::Initialize() {
         client->PrepareMasters(format_);
 }
 
+void TDXSound::SetVolume(int percent) {
+    volume_ = std::clamp(percent, 0, 100);
+    const AudioLock lock = LockMixing();
+    mixer_.SetVolume(volume_);
+}
+
 void TDXSound::Finalize() {
     if (!open_) return;
     // Once closed, the mixing thread has stopped, so the copies can go without the lock.

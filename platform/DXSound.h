@@ -43,6 +43,10 @@ class TDXSound {
     // Whether waiting for a play to end can end: only when the device mixes on its own thread.
     bool CanWait() const { return open_ && device_.MixesOnItsOwn(); }
 
+    // The master volume, 0 to 100 (see TMixer::SetVolume); kept while the output reopens.
+    void SetVolume(int percent);
+    int Volume() const { return volume_; }
+
     // The play copies are shared with the mixing thread: hold this while touching them.
     [[nodiscard]] AudioLock LockMixing() { return AudioLock(device_); }
     // A new idle play copy, mixed from now on whenever it is busy; it lives until the output
@@ -59,6 +63,7 @@ class TDXSound {
     SDL_AudioSpec format_{};
     bool open_ = false;
     std::vector<std::unique_ptr<TPlayCopy>> copies_; // read by the mixing thread
-    TMixer mixer_;                                   // used by the mixing thread only
+    TMixer mixer_; // used by the mixing thread only, or with the lock held
+    int volume_ = 100;
     std::vector<SoundClient*> clients_;
 };

@@ -4,8 +4,9 @@
 
 namespace {
 
-// Adds what the copy will sound over the next `sums.size()` samples, without moving it.
-void AddAhead(const TPlayCopy& copy, std::span<std::int32_t> sums) {
+// Adds what the copy will sound over the next `sums.size()` samples at `gain`, without moving
+// it. At unity the samples are added as they are.
+void AddAhead(const TPlayCopy& copy, std::span<std::int32_t> sums, std::int32_t gain) {
     if (copy.Lead >= sums.size()) return;
     sums = sums.subspan(copy.Lead);
     const TSamples& samples = *copy.Samples;
@@ -13,8 +14,13 @@ void AddAhead(const TPlayCopy& copy, std::span<std::int32_t> sums) {
     std::size_t done = 0;
     while (done < sums.size()) {
         const std::size_t take = std::min(sums.size() - done, samples.size() - position);
-        for (std::size_t i = 0; i < take; ++i)
-            sums[done + i] += samples[position + i];
+        if (gain == kUnityGain) {
+            for (std::size_t i = 0; i < take; ++i)
+                sums[done + i] += samples[position + i];
+        } else {
+            for (std::size_t i = 0; i < take; ++i)
+                sums[done + i] += (std::int32_t(samples[position + i]) * gain) >> 16;
+        }
         done += take;
         position += take;
         if (position < samples.size() || !copy.Looped) break;
@@ -48,6 +54,17 @@ bool Sounds(TPlayCopy& copy) {
 
 } // namespace
 
+void TMixer::SetVolume(int percent) {
+    volume_ = std::clamp(percent, 0, 100);
+    master_ = std::int32_t(std::int64_t(volume_) * kUnityGain / 100);
+}
+
+std::int32_t TMixer::GainOf(const TPlayCopy& copy) const {
+    const std::int32_t own = std::clamp(copy.Gain, 0, kUnityGain);
+    if (own == kUnityGain) return master_;
+    return std::int32_t((std::int64_t(own) * master_) >> 16);
+}
+
 void TMixer::Start(std::span<const std::unique_ptr<TPlayCopy>> copies,
                    std::span<std::int32_t> sums) {
     // Right away if the gain has room for them all; otherwise one by one, and those that do not
@@ -58,7 +75,7 @@ void TMixer::Start(std::span<const std::unique_ptr<TPlayCopy>> copies,
     for (const auto& copy : copies) {
         if (!starting(*copy)) continue;
         copy->Lead = 0;
-        AddAhead(*copy, trial_);
+        AddAhead(*copy, trial_, GainOf(*copy));
     }
     const bool allFit = limiter_.Fits(trial_);
     std::copy_n(sums.begin(), kAhead, placed_.begin());
@@ -67,13 +84,13 @@ void TMixer::Start(std::span<const std::unique_ptr<TPlayCopy>> copies,
         copy->Starting = false;
         if (!allFit) {
             trial_ = placed_;
-            AddAhead(*copy, trial_);
+            AddAhead(*copy, trial_, GainOf(*copy));
             if (limiter_.Fits(trial_))
                 placed_ = trial_;
             else
                 copy->Lead = kAhead;
         }
-        AddAhead(*copy, sums);
+        AddAhead(*copy, sums, GainOf(*copy));
     }
 }
 
@@ -89,7 +106,7 @@ void TMixer::Mix(std::span<const std::unique_ptr<TPlayCopy>> copies, std::span<s
             if (copy->Starting)
                 starting = true;
             else
-                AddAhead(*copy, sums);
+                AddAhead(*copy, sums, GainOf(*copy));
         }
         if (starting) Start(copies, sums);
         for (const auto& copy : copies)

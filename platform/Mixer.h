@@ -13,14 +13,18 @@
 // Samples in the output's format: signed 16-bit, the output's channels interleaved.
 using TSamples = std::vector<std::int16_t>;
 
+// Gains as fixed-point numbers: kUnityGain leaves a sample as it is.
+constexpr std::int32_t kUnityGain = 1 << 16;
+
 // One play of a sound: the master copy's samples, shared, and a position of its own.
 struct TPlayCopy {
     std::shared_ptr<const TSamples> Samples;
     std::size_t Position = 0; // next sample to sound
     bool Looped = false;
-    bool Busy = false;     // sounding
-    bool Starting = false; // started since the last mix
-    std::size_t Lead = 0;  // silent samples the mixer plays before Position
+    bool Busy = false;              // sounding
+    bool Starting = false;          // started since the last mix
+    std::size_t Lead = 0;           // silent samples the mixer plays before Position
+    std::int32_t Gain = kUnityGain; // this sound's own level, 0 to kUnityGain
 };
 
 class TMixer {
@@ -31,6 +35,11 @@ class TMixer {
     // starting so loud that the gain would have to drop at once is started a look-ahead later.
     // Allocates nothing, so it may run on the audio thread.
     void Mix(std::span<const std::unique_ptr<TPlayCopy>> copies, std::span<std::int16_t> out);
+
+    // The master volume, 0 to 100, applied to every copy before the sum reaches the limiter;
+    // 100 leaves the samples exactly as they are.
+    void SetVolume(int percent);
+    int Volume() const { return volume_; }
 
     // Forgets any loud moment: the next mix starts at unity gain.
     void Reset() { limiter_.Reset(); }
@@ -43,7 +52,11 @@ class TMixer {
     // Places the copies started since the last mix into `sums`, which holds the others.
     void Start(std::span<const std::unique_ptr<TPlayCopy>> copies, std::span<std::int32_t> sums);
 
+    std::int32_t GainOf(const TPlayCopy& copy) const;
+
     TPeakLimiter limiter_;
+    int volume_ = 100;
+    std::int32_t master_ = kUnityGain;
     std::array<std::int32_t, kChunk + kAhead> sums_{}; // wide, so never wrapped
     std::array<std::int32_t, kAhead> placed_{}; // the look-ahead with the copies placed so far
     std::array<std::int32_t, kAhead> trial_{};  // and with the next one tried

@@ -16,4 +16,7 @@ struct ScreenOptions {
     // desktop's default.
     std::span<const std::uint8_t> IconRgba;
     int IconSize = 0;
+    // The window's first size; 0 by 0 lets the game choose (see StartWindowSize).
+    int WindowWidth = 0;
+    int WindowHeight = 0;
 };

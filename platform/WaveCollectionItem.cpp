@@ -18,6 +18,7 @@ void TWaveCollectionItem::Play(bool wait) {
         copy.Samples = master_;
         copy.Position = 0;
         copy.Looped = Looped;
+        copy.Gain = Gain;
         copy.Busy = !master_->empty();
         copy.Starting = true;
         started = &copy;

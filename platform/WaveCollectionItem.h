@@ -22,6 +22,8 @@ class TWaveCollectionItem {
     TWave Wave;
     bool Looped = false;
     int MaxPlayingCount = 0; // 0: no limit on plays sounding at once
+    // The level its plays start at, kUnityGain (as recorded) down to 0.
+    std::int32_t Gain = kUnityGain;
 
     // Starts a play, on the first idle play copy or a new one; nothing sounds while the output
     // is closed. With `wait` it returns once that play has ended, where the output can tell.

@@ -30,6 +30,12 @@ bool GameRecorder::Finish() {
     return writer_.Healthy();
 }
 
+void GameRecorder::Line(std::string_view line) {
+    for (char c : line)
+        pending_ += c == '\n' || c == '\r' ? ' ' : c;
+    pending_ += '\n';
+}
+
 void GameRecorder::Note(std::string_view text) {
     pending_ += "# ";
     for (char c : text)

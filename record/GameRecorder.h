@@ -23,6 +23,9 @@ class GameRecorder : public RunObserver {
     void PointerButton(TMouseButton button, bool down, int x, int y) override;
     void Idled(bool active, bool ticked, KeyboardDevice& keyboard, GamepadDevice* pads) override;
 
+    // A script line of the caller's, such as the keys the game was played with, written
+    // before the next frame period's input.
+    void Line(std::string_view line);
     // A comment line, written before the next frame period's input; the replay skips it.
     void Note(std::string_view text);
 

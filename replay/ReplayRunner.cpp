@@ -8,6 +8,7 @@
 
 #include "game/GameForm.h"
 #include "replay/StateLog.h"
+#include "sprites/ShipData.h"
 
 ReplayRunner::ReplayRunner(ReplayOptions options) : options_(std::move(options)) {
     host_.Audio.Present = options_.audio != nullptr;
@@ -75,6 +76,14 @@ void ReplayRunner::Do(const ReplayCommand& command) {
     case Kind::PadAxis:
         host_.Pads.SetAxis(command.pad, command.padAxis, std::int16_t(command.value));
         break;
+    case Kind::Pads:
+        Form().Pads().SetSeatPlayers(SeatPlayersFor(command.padOfPlayer));
+        break;
+    case Kind::Keys: {
+        const auto& k = command.keyCodes;
+        ShipData[std::size_t(command.player - 1)].KeyCodes = PackKeys(k[0], k[1], k[2], k[3], k[4]);
+        break;
+    }
     }
 }
 

@@ -117,6 +117,17 @@ std::vector<ReplayCommand> ParseReplayScript(std::istream& script) {
                 throw ReplayScriptError(lineNumber,
                                         "a shot name is letters, digits, '-', '_' and '.', not " +
                                             QuotedWord(command.name));
+        } else if (verb == "keys") {
+            expectArguments(6);
+            command.kind = Kind::Keys;
+            command.player = int(Number(words[1], 1, 4, lineNumber));
+            for (std::size_t n = 0; n < command.keyCodes.size(); ++n)
+                command.keyCodes[n] = std::uint8_t(Number(words[n + 2], 1, 255, lineNumber));
+        } else if (verb == "pads") {
+            expectArguments(4);
+            command.kind = Kind::Pads;
+            for (std::size_t n = 0; n < command.padOfPlayer.size(); ++n)
+                command.padOfPlayer[n] = int(Number(words[n + 1], 0, 4, lineNumber));
         } else if (verb == "pad") {
             command = ParsePadLine(words, lineNumber);
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 // Input scripts for the replay runner: one command a line, '#' starts a comment.
 
+#include <array>
 #include <cstdint>
 #include <istream>
 #include <stdexcept>
@@ -27,6 +28,8 @@ struct ReplayCommand {
         PadDown,
         PadUp,
         PadAxis,
+        Keys, // a player's five keys from now on
+        Pads, // the pad each player is driven by from now on
     };
     Kind kind = Kind::Run;
     std::int64_t count = 0; // run
@@ -38,7 +41,11 @@ struct ReplayCommand {
     int pad = 0;      // pad lines, 1-based
     PadButton padButton = PadButton::A;
     PadAxis padAxis = PadAxis::LeftX;
-    int value = 0; // pad axis
+    int value = 0;  // pad axis
+    int player = 0; // keys, 1-based
+    // keys: fire, faster, slower, turn left, turn right as virtual-key codes
+    std::array<std::uint8_t, 5> keyCodes{};
+    std::array<int, 4> padOfPlayer{}; // pads: 1..4, 0 for plug order
     int line = 0;
 };
 

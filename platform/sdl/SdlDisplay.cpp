@@ -48,6 +48,8 @@ bool SdlDisplay::Fail(const std::string& what) {
 }
 
 SDL_Point SdlDisplay::WindowSize() const {
+    if (options_.WindowWidth > 0 && options_.WindowHeight > 0)
+        return {options_.WindowWidth, options_.WindowHeight};
     SDL_Rect usable{0, 0, surfaceSize_.x, surfaceSize_.y};
     if (SDL_GetDisplayUsableBounds(kDisplayIndex, &usable) != 0)
         SDL_GetDisplayBounds(kDisplayIndex, &usable);

@@ -24,6 +24,9 @@ GAME_WINDOW=""
 GAME_STATUS="" # the exit status of the last run, for the test scripts
 GAME_RUNS=0
 
+# The game reads no settings file of the machine's: each test starts from none.
+export XDG_CONFIG_HOME="$E2E_TMP/config"
+
 mkdir -p "$E2E_SHOTS"
 rm -f "$E2E_SHOTS"/*.png
 

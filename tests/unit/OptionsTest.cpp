@@ -188,3 +188,49 @@ TEST(CommandLineTest, WindowAndDesktopFullScreenChooseHowTheScreenIsTaken) {
         }
     }
 }
+
+TEST(CommandLineTest, SettingsNamesTheFileReadInsteadOfTheUsualOne) {
+    const struct {
+        std::vector<std::string_view> args;
+        const char* file;
+        bool fails;
+    } cases[] = {
+        {{}, "", false},
+        {{"--settings", "mine.toml"}, "mine.toml", false},
+        {{"--settings=mine.toml", "--window"}, "mine.toml", false},
+        {{"--settings"}, "", true},
+        {{"--settings="}, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no args" : std::string(c.args.front()));
+        const CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.action == CommandLineAction::Fail, c.fails) << line.error;
+        if (!c.fails) {
+            EXPECT_EQ(line.options.settings, c.file);
+        }
+    }
+}
+
+TEST(CommandLineTest, ScreenOptionsGoOverTheSettingsFilesDisplay) {
+    using settings::DisplayMode;
+    const struct {
+        std::vector<std::string_view> args;
+        DisplayMode file;
+        ScreenStart start;
+    } cases[] = {
+        {{}, DisplayMode::Classic, ScreenStart::ModeChange},
+        {{}, DisplayMode::Window, ScreenStart::Window},
+        {{}, DisplayMode::Desktop, ScreenStart::Desktop},
+        {{"--window"}, DisplayMode::Classic, ScreenStart::Window},
+        {{"--window"}, DisplayMode::Desktop, ScreenStart::Window},
+        {{"--fullscreen=desktop"}, DisplayMode::Window, ScreenStart::Desktop},
+        {{"--fullscreen=desktop"}, DisplayMode::Classic, ScreenStart::Desktop},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.args.empty() ? "no args" : c.args.front()) + " over " +
+                     settings::DisplayModeName(c.file));
+        settings::Settings chosen;
+        chosen.display = c.file;
+        EXPECT_EQ(ChosenScreen(ParseCommandLine(c.args).options, chosen), c.start);
+    }
+}

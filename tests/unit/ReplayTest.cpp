@@ -95,7 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"mousedown thumb", "an unknown button", "UnknownButton"},
                       BadLine{"focus maybe", "a bad focus", "BadFocus"},
                       BadLine{"shot ../../etc/x", "a shot name that is a path", "ShotNameIsAPath"},
-                      BadLine{"shot a/b", "a shot name with a folder", "ShotNameWithFolder"}),
+                      BadLine{"shot a/b", "a shot name with a folder", "ShotNameWithFolder"},
+                      BadLine{"keys 5 1 2 3 4 5", "keys of a fifth player", "KeysOfPlayer5"},
+                      BadLine{"keys 0 1 2 3 4 5", "keys of player 0", "KeysOfPlayer0"},
+                      BadLine{"keys 1 1 2 3 4", "four keys", "FourKeys"},
+                      BadLine{"keys 1 1 2 3 4 5 6", "six keys", "SixKeys"},
+                      BadLine{"keys 1 0 2 3 4 5", "no key", "KeyCode0"},
+                      BadLine{"keys 1 1 2 3 4 256", "a key code above 255", "KeysAbove255"},
+                      BadLine{"keys 1 A 2 3 4 5", "a key by letter", "KeysByLetter"},
+                      BadLine{"pads 1 2 3", "three pads", "ThreePads"},
+                      BadLine{"pads 1 2 3 5", "a fifth pad", "PadFive"},
+                      BadLine{"pads 0 0 0 -1", "a negative pad", "NegativePad"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string RunScript(const std::string& text) {

@@ -1,0 +1,149 @@
+// The master volume and the sounds' own levels: applied to each copy before the sum reaches the
+// limiter, so 100 changes nothing and 50 is exactly the sound at half its samples.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/Mixer.h"
+
+namespace {
+
+using Copies = std::vector<std::unique_ptr<TPlayCopy>>;
+
+TSamples RandomSamples(std::mt19937& random, std::size_t size, int most) {
+    std::uniform_int_distribution<int> value(-most, most);
+    TSamples samples(size);
+    for (auto& s : samples)
+        s = std::int16_t(value(random));
+    return samples;
+}
+
+// A few copies, some starting, some looped, some loud enough to work the limiter.
+Copies RandomCopies(std::mt19937& random, int most) {
+    Copies copies;
+    const int count = 1 + int(random() % 6);
+    for (int n = 0; n < count; ++n) {
+        auto copy = std::make_unique<TPlayCopy>();
+        copy->Samples =
+            std::make_shared<const TSamples>(RandomSamples(random, 50 + random() % 3000, most));
+        copy->Looped = random() % 3 == 0;
+        copy->Busy = true;
+        copy->Starting = random() % 2 == 0;
+        copies.push_back(std::move(copy));
+    }
+    return copies;
+}
+
+// The copies with every sample at `gain` of unity, as the mixer would scale them.
+Copies Scaled(const Copies& copies, std::int32_t gain) {
+    Copies scaled;
+    for (const auto& copy : copies) {
+        auto s = std::make_unique<TPlayCopy>(*copy);
+        TSamples samples = *copy->Samples;
+        for (auto& sample : samples)
+            sample = std::int16_t((std::int32_t(sample) * gain) >> 16);
+        s->Samples = std::make_shared<const TSamples>(std::move(samples));
+        s->Gain = kUnityGain;
+        scaled.push_back(std::move(s));
+    }
+    return scaled;
+}
+
+// Several periods of output, as the device asks for them.
+TSamples MixPeriods(TMixer& mixer, const Copies& copies, int periods) {
+    TSamples all;
+    for (int p = 0; p < periods; ++p) {
+        TSamples out(1024 + std::size_t(p) * 7, 12345);
+        mixer.Mix(copies, out);
+        all.insert(all.end(), out.begin(), out.end());
+    }
+    return all;
+}
+
+TEST(MixerVolumeTest, FullVolumeIsTheUntouchedMixerBitForBit) {
+    for (unsigned seed = 0; seed < 60; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const int most = seed % 2 ? 32767 : 4000; // loud ones work the limiter
+        const Copies a = RandomCopies(random, most);
+        const Copies b = Scaled(a, kUnityGain);
+        TMixer untouched, full;
+        full.SetVolume(37);
+        full.SetVolume(100);
+        EXPECT_EQ(MixPeriods(full, a, 6), MixPeriods(untouched, b, 6));
+    }
+}
+
+TEST(MixerVolumeTest, HalfVolumeHalvesTheSamplesBeforeTheLimiter) {
+    for (unsigned seed = 0; seed < 60; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        // Loud sums still reach the limiter after halving: it sees the halved sum.
+        const int most = seed % 2 ? 32767 : 4000;
+        const Copies copies = RandomCopies(random, most);
+        const Copies halved = Scaled(copies, kUnityGain / 2);
+        TMixer half, plain;
+        half.SetVolume(50);
+        EXPECT_EQ(MixPeriods(half, copies, 6), MixPeriods(plain, halved, 6));
+    }
+}
+
+TEST(MixerVolumeTest, EveryVolumeScalesAQuietSoundByItsShare) {
+    std::mt19937 random(7);
+    const TSamples samples = RandomSamples(random, 2000, 20000);
+    for (int volume = -5; volume <= 105; ++volume) {
+        SCOPED_TRACE(volume);
+        Copies copies;
+        auto copy = std::make_unique<TPlayCopy>();
+        copy->Samples = std::make_shared<const TSamples>(samples);
+        copy->Busy = true;
+        copies.push_back(std::move(copy));
+        TMixer mixer;
+        mixer.SetVolume(volume);
+        const int kept = std::clamp(volume, 0, 100);
+        EXPECT_EQ(mixer.Volume(), kept);
+        TSamples out(samples.size());
+        mixer.Mix(copies, out);
+        const std::int32_t gain = std::int32_t(std::int64_t(kept) * kUnityGain / 100);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            ASSERT_EQ(out[i], std::int16_t((std::int32_t(samples[i]) * gain) >> 16)) << i;
+    }
+}
+
+TEST(MixerVolumeTest, ASoundsOwnLevelMultipliesTheMasterVolume) {
+    std::mt19937 random(11);
+    const TSamples samples = RandomSamples(random, 1500, 20000);
+    struct Case {
+        int volume;
+        std::int32_t own;
+    };
+    const Case cases[] = {{100, kUnityGain / 4},
+                          {50, kUnityGain / 2},
+                          {80, kUnityGain * 2 / 5},
+                          {0, kUnityGain / 2},
+                          {100, 0},
+                          {100, kUnityGain * 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        SCOPED_TRACE(c.own);
+        Copies copies;
+        auto copy = std::make_unique<TPlayCopy>();
+        copy->Samples = std::make_shared<const TSamples>(samples);
+        copy->Busy = true;
+        copy->Gain = c.own;
+        copies.push_back(std::move(copy));
+        TMixer mixer;
+        mixer.SetVolume(c.volume);
+        TSamples out(samples.size());
+        mixer.Mix(copies, out);
+        const std::int32_t master = std::int32_t(std::int64_t(c.volume) * kUnityGain / 100);
+        const std::int32_t own = std::clamp(c.own, 0, kUnityGain); // never louder than recorded
+        const std::int32_t gain = own == kUnityGain ? master : (own * std::int64_t(master)) >> 16;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            ASSERT_EQ(out[i], std::int16_t((std::int32_t(samples[i]) * gain) >> 16)) << i;
+    }
+}
+
+} // namespace
