@@ -69,7 +69,7 @@ void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
         if (CurrentScreen == gsBattle && !Link->BattleTickReady()) return;
     }
     SampleCommand(TSamplePoint::TickStart);
-    MovePointerWithPads();
+    if (ApplicationActive()) MovePointerWithPads();
     RunFrame(CurrentScreen);
     if (NextScreen != gsNone) {
         ChangeScreen(NextScreen);
@@ -142,6 +142,11 @@ void TGameForm::RunLeave(TGameScreen screen) {
     }
 }
 
+void TGameForm::AttachSession(SessionLink* link) {
+    Link = link;
+    DXTimer.ActiveOnly = link == nullptr;
+}
+
 void TGameForm::AddCommandSource(CommandSource& source) {
     commandSources_.push_back(&source);
 }
@@ -154,6 +159,8 @@ void TGameForm::SampleCommand(TSamplePoint point) {
     TTickCommand local;
     for (CommandSource* source : commandSources_)
         local.Add(source->Sample());
+    // Out of focus only in a session: this machine's players have their keys up.
+    if (!ApplicationActive()) local = TTickCommand{};
     LocalCommand = local;
     Command = point == TSamplePoint::BattleFrame && AgreeBattleCommand ? AgreeBattleCommand(local)
                                                                        : local;

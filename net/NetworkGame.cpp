@@ -9,7 +9,7 @@
 namespace net {
 
 NetworkGame::NetworkGame(Session& session, TGameForm& form) : session_(session), form_(&form) {
-    form_->Link = this;
+    form_->AttachSession(this);
     form_->AgreeBattleCommand = [this](const TTickCommand& local) {
         return session_.RunTick(local);
     };
@@ -17,7 +17,7 @@ NetworkGame::NetworkGame(Session& session, TGameForm& form) : session_(session),
 
 NetworkGame::~NetworkGame() {
     if (!form_) return;
-    if (form_->Link == this) form_->Link = nullptr;
+    if (form_->Link == this) form_->AttachSession(nullptr);
     form_->AgreeBattleCommand = nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "game/GameForm.h"
@@ -32,7 +33,20 @@ struct Machine {
         const bool ready = game.Form().CurrentScreen == gsBattle
                                ? network->CanRunTick()
                                : isHost || session->StartWaiting();
-        if (ready) game.FramePeriod();
+        if (ready) game.FramePeriod(focused);
+    }
+    // Another window takes the focus, as the replay's `focus off` does.
+    void Focus(bool on) {
+        focused = on;
+        host.Keyboard.Foreground = on;
+    }
+    // The agreed actions of a player in a journal line "battle frame N commands A B C D ...".
+    static int Actions(const std::string& line, int player) {
+        std::istringstream words(line.substr(line.find("commands ") + 9));
+        int actions = 0;
+        for (int n = 1; n <= player; ++n)
+            words >> actions;
+        return actions;
     }
 
     HeadlessHost host;
@@ -40,6 +54,7 @@ struct Machine {
     std::unique_ptr<Session> session;
     std::unique_ptr<NetworkGame> network;
     std::vector<std::string> journal;
+    bool focused = true;
 };
 
 SessionSettings Quick() {
@@ -113,6 +128,49 @@ TEST_F(NetJournalTest, ADesyncIsJournalledOnBothMachines) {
     EXPECT_NE(host->journal.back().find("tick"), std::string::npos) << host->journal.back();
     EXPECT_EQ(host->game.Form().CurrentScreen, gsMainMenu);
     EXPECT_EQ(joiner->game.Form().CurrentScreen, gsMainMenu);
+}
+
+TEST_F(NetJournalTest, AMachineOutOfFocusPlaysOnWithItsPlayersKeysUp) {
+    ASSERT_TRUE(
+        RunUntil([&] { return host->journal.size() >= 60 && joiner->journal.size() >= 60; }));
+    // Ten seconds of battle with the host's window in the background: nobody waits for it.
+    host->Focus(false);
+    const std::size_t away = host->journal.size();
+    ASSERT_TRUE(RunUntil([&] {
+        return host->journal.size() >= away + 600 && joiner->journal.size() >= away + 600;
+    }));
+    host->Focus(true);
+    const std::size_t back = host->journal.size();
+    ASSERT_TRUE(RunUntil(
+        [&] { return host->journal.size() >= back + 60 && joiner->journal.size() >= back + 60; }));
+    const std::size_t common = std::min(host->journal.size(), joiner->journal.size());
+    for (std::size_t n = 0; n < common; ++n)
+        ASSERT_EQ(host->journal[n], joiner->journal[n]) << "line " << n;
+    // Past the input delay the host's player has every key up, the joiner's plays on.
+    for (std::size_t n = away + 20; n < back; ++n) {
+        ASSERT_EQ(Machine::Actions(host->journal[n], 1), 0) << host->journal[n];
+        ASSERT_EQ(Machine::Actions(host->journal[n], 2), 9) << host->journal[n];
+    }
+    EXPECT_EQ(Machine::Actions(host->journal[back + 40], 1), 17) << host->journal[back + 40];
+    EXPECT_EQ(host->session->CurrentRoster().machines.size(), 2u) << "nobody was dropped";
+    EXPECT_EQ(host->game.Form().CurrentScreen, gsBattle);
+    EXPECT_EQ(joiner->game.Form().CurrentScreen, gsBattle);
+}
+
+TEST(LocalGameFocus, ALocalGameOutOfFocusRunsNoTick) {
+    HeadlessHost host;
+    host.Errors.EchoToStderr = false;
+    HeadlessGame game{host};
+    game.Start();
+    for (int n = 0; n < 10; ++n)
+        EXPECT_TRUE(game.FramePeriod());
+    host.Keyboard.Foreground = false;
+    for (int n = 0; n < 100; ++n)
+        ASSERT_FALSE(game.FramePeriod(false)) << "period " << n;
+    EXPECT_FALSE(game.Form().WantsIdle(false)) << "the loop may sleep";
+    host.Keyboard.Foreground = true;
+    game.FramePeriod();
+    EXPECT_TRUE(game.FramePeriod());
 }
 
 } // namespace
