@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     }
     // Made with the form and gone after it; the session says goodbye last.
     std::unique_ptr<net::NetworkGame> network;
-    return RunSdlApplication(
+    const int status = RunSdlApplication(
         [&](Host& host) {
             auto form = std::make_unique<TGameForm>(host);
             if (session) {
@@ -83,4 +83,14 @@ int main(int argc, char** argv) {
             return form;
         },
         screen, recorder ? &*recorder : nullptr);
+    network.reset();
+    if (!session || status != 0) return status;
+    // A session that failed, or never played a battle, is no success for a launcher to report.
+    session->Leave();
+    std::string problem = session->Fault();
+    if (problem.empty() && session->TicksRun() == 0)
+        problem = "The session ended before any battle was played";
+    if (problem.empty()) return 0;
+    std::cerr << "spacebattle: " << problem << "\n";
+    return 1;
 }
