@@ -62,9 +62,10 @@ SessionSettings Quick() {
 
 class NetSession : public ::testing::Test {
   protected:
-    Player& Host(std::uint8_t seats = 0) {
+    Player& Host(std::uint8_t seats = 0, std::uint32_t helloMs = Quick().helloMs) {
         SessionSettings settings = Quick();
         settings.seats = seats;
+        settings.helloMs = helloMs;
         players.push_back(std::make_unique<Player>());
         players.back()->session = Session::Host(settings);
         return *players.back();
@@ -344,7 +345,8 @@ TEST_F(NetSession, ForgedCommandsAndGarbageAreCountedAndTheBattleGoesOn) {
 
 TEST_F(NetSession, IdleConnectionsNeitherKeepOthersOutNorStay) {
     const EnetLibrary library;
-    Player& host = Host(0b0001);
+    // Long enough for the machines below to join while the idle connections are still there.
+    Player& host = Host(0b0001, 3000);
     // Eight connections that never say hello, as many as the host once had room for.
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int n = 0; n < 8; ++n)
