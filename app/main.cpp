@@ -7,8 +7,19 @@
 #include "app/Version.h"
 #include "game/GameForm.h"
 #include "net/NetworkGame.h"
+#include "platform/sdl/SdlDevices.h"
 #include "platform/sdl/SdlRun.h"
 #include "record/GameRecorder.h"
+
+namespace {
+
+// Before any window: on standard error, and in the error box for a player who started the
+// game from a launcher and sees no terminal.
+void ShowStartError(const std::string& message) {
+    SdlErrorBox([] { return false; }).Show(message);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Read the command line before anything opens a display or a sound device.
@@ -56,12 +67,12 @@ int main(int argc, char** argv) {
                 settings.port = options.join->port;
                 session = net::Session::Join(settings);
                 if (!session->WaitUntilJoined()) {
-                    std::cerr << "spacebattle: " << session->Message() << "\n";
+                    ShowStartError(session->Message());
                     return 1;
                 }
             }
         } catch (const std::exception& error) {
-            std::cerr << "spacebattle: " << error.what() << "\n";
+            ShowStartError(error.what());
             return 1;
         }
     }

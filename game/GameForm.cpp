@@ -65,8 +65,12 @@ void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
     if (!DXDraw.CanDraw()) return;
     if (Link) {
         Link->BeforeTick(*this);
-        // Waiting for another machine: nothing runs and the last frame stays.
-        if (CurrentScreen == gsBattle && !Link->BattleTickReady()) return;
+        // Waiting for another machine: nothing runs and the last frame stays, with a word on
+        // whom it waits for once the wait is worth telling.
+        if (CurrentScreen == gsBattle && !Link->BattleTickReady()) {
+            ShowWaitLine();
+            return;
+        }
     }
     SampleCommand(TSamplePoint::TickStart);
     if (ApplicationActive()) MovePointerWithPads();
@@ -77,6 +81,16 @@ void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
     }
     DrawPointer();
     DXDraw.Surface().Canvas().Release();
+    DXDraw.Flip();
+}
+
+void TGameForm::ShowWaitLine() {
+    const std::string line = Link->WaitLine();
+    if (line.empty()) return;
+    // In the battle's own colours (green on black); the spaces wipe a longer line's tail.
+    TCanvas& canvas = DXDraw.Surface().Canvas();
+    canvas.TextOut(100, 570, line + "        ");
+    canvas.Release();
     DXDraw.Flip();
 }
 

@@ -128,6 +128,7 @@ class TGameForm : public TDXForm, public SpriteHost {
     void SampleCommand(TSamplePoint point);
     void LoadStoredContents();
     void DrawPointer();
+    void ShowWaitLine();
     void MovePointerWithPads();
     void RunFrame(TGameScreen screen);
     void RunEntry(TGameScreen screen);

@@ -116,6 +116,11 @@ void Session::Poll() {
     DropSilent();
     DropUnwelcomed();
     DropStalled();
+    const bool waiting = phase_ == Phase::Battle && running_ && !TickReady();
+    if (!waiting)
+        waitingSince_.reset();
+    else if (!waitingSince_)
+        waitingSince_ = Clock::now();
     if (phase_ == Phase::Connecting && Clock::now() > connectDeadline_)
         Fail("No answer from " + settings_.hostName + ":" + std::to_string(settings_.port) +
              " within " + std::to_string(settings_.connectTimeoutMs / 1000) + " s");
@@ -269,6 +274,8 @@ void Session::Welcome(Remote& remote, const Hello& hello) {
     roster_.machines.push_back({machine, seats});
     SendTo(remote.peer, kSessionChannel, net::Welcome{machine, seats});
     BroadcastRoster();
+    // A battle under way: the newcomer hears of it, to know it plays from the next one.
+    if (running_) SendTo(remote.peer, kSessionChannel, battles_.at(*running_).start);
 }
 
 void Session::JoinReceive(const net::Message& message) {
@@ -348,6 +355,7 @@ void Session::EnterBattle(const net::StartBattle& start) {
     const std::uint32_t roundTrip = RoundTrip();
     // A machine that joined after the battle was set up waits for the next one.
     const std::uint8_t seats = seats_ & start.seats;
+    battleWithoutUs_ = seats == 0;
     if (seats == 0) return;
     battles_.emplace(start.battle,
                      Battle{start,
@@ -423,6 +431,36 @@ std::vector<Session::Destination> Session::DestinationsOf(const Battle& battle) 
 bool Session::TickReady() const {
     if (phase_ != Phase::Battle || !running_) return false;
     return battles_.at(*running_).lockstep.Ready();
+}
+
+std::optional<Session::Wait> Session::Waiting() const {
+    if (!waitingSince_ || !running_) return std::nullopt;
+    const Battle& battle = battles_.at(*running_);
+    const std::uint32_t next = battle.lockstep.NextTick();
+    std::uint8_t missing = 0;
+    for (int n = 0; n < kPlayerCount; ++n) {
+        const std::uint8_t seat = std::uint8_t(1u << n);
+        if ((battle.start.seats & seat) && battle.lockstep.HeldUntil(seat) <= next) missing |= seat;
+    }
+    if (missing == 0) return std::nullopt;
+    const Clock::time_point now = Clock::now();
+    Wait wait;
+    wait.waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - *waitingSince_);
+    // The first machine, in roster order, that holds a missing seat.
+    for (const RosterEntry& entry : roster_.machines) {
+        if ((entry.seats & missing) == 0) continue;
+        wait.machine = entry.machine;
+        wait.seats = std::uint8_t(entry.seats & missing);
+        break;
+    }
+    if (wait.machine == 0) return std::nullopt;
+    for (const Remote& remote : remotes_) {
+        if (remote.machine != wait.machine || remote.stallBattle != *running_) continue;
+        const auto left = std::chrono::milliseconds(settings_.silenceMs) - (now - remote.movedAt);
+        wait.dropIn = std::max(std::chrono::milliseconds(0),
+                               std::chrono::duration_cast<std::chrono::milliseconds>(left));
+    }
+    return wait;
 }
 
 TTickCommand Session::RunTick(const TTickCommand& localSample) {

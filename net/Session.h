@@ -80,6 +80,16 @@ class Session {
     bool StartWaiting() const { return !running_ && !starts_.empty(); }
     // The battle runs: is the next tick's command known on this machine?
     bool TickReady() const;
+    // Whom the running battle waits for, since when, and when the host drops it.
+    struct Wait {
+        std::uint8_t machine = 0; // 1: the host
+        std::uint8_t seats = 0;   // its seats whose next tick is missing
+        std::chrono::milliseconds waited{0};
+        std::optional<std::chrono::milliseconds> dropIn; // hosting: the time left to its drop
+    };
+    std::optional<Wait> Waiting() const;
+    // A battle runs that this machine joined too late for: it plays from the next one.
+    bool BattleWithoutUs() const { return battleWithoutUs_; }
     TTickCommand RunTick(const TTickCommand& localSample);
     // The digest of the state after the tick just run.
     void TickDigest(std::uint64_t digest);
@@ -177,6 +187,8 @@ class Session {
     std::string message_;
     std::string fault_;
     std::uint64_t ticksRun_ = 0;
+    std::optional<Clock::time_point> waitingSince_;
+    bool battleWithoutUs_ = false;
     std::uint8_t seats_ = 0;
     std::uint8_t machine_ = 0;
     Roster roster_;

@@ -21,9 +21,9 @@ failed=()
 start=$(date +%s)
 for seed in $(seq "$FIRST" "$LAST"); do
     if (source tests/net/lib.sh && session_through_relay "seed$seed" "$seed" "$TICKS") \
-        >"/tmp/net-starts-$seed.log" 2>&1; then
+        >"/tmp/net-starts-seed$seed.log" 2>&1; then
         passed=$((passed + 1))
-        rm -f "/tmp/net-starts-$seed.log"
+        rm -f "/tmp/net-starts-seed$seed.log"
     else
         failed+=("$seed")
     fi
@@ -31,6 +31,6 @@ done
 total=$((LAST - FIRST + 1))
 echo "$passed of $total sessions started and agreed over $TICKS ticks ($(($(date +%s) - start)) s)"
 if [ "${#failed[@]}" -gt 0 ]; then
-    echo "failed seeds: ${failed[*]} (logs in /tmp/net-starts-SEED.log)"
+    echo "failed seeds: ${failed[*]} (logs in /tmp/net-starts-seedSEED.log)"
     exit 1
 fi

@@ -157,6 +157,69 @@ TEST_F(NetJournalTest, AMachineOutOfFocusPlaysOnWithItsPlayersKeysUp) {
     EXPECT_EQ(joiner->game.Form().CurrentScreen, gsBattle);
 }
 
+TEST_F(NetJournalTest, AStalledBattleSaysWhomItWaitsForAndWhenItDropsIt) {
+    ASSERT_TRUE(
+        RunUntil([&] { return host->journal.size() >= 60 && joiner->journal.size() >= 60; }));
+    EXPECT_EQ(host->network->WaitLine(), "") << "nothing to say while the battle runs";
+    // The joined machine hangs: after half a second the host names it, with its players.
+    std::unique_ptr<Machine> hung = std::move(joiner);
+    const auto hungAt = Clock::now();
+    std::string line;
+    // The real game's timer keeps calling the form while it waits, as here.
+    ASSERT_TRUE(RunUntil([&] {
+        host->game.FramePeriod();
+        line = host->network->WaitLine();
+        return !line.empty();
+    }));
+    EXPECT_GE(Clock::now() - hungAt, std::chrono::milliseconds(500));
+    EXPECT_EQ(line.rfind("Waiting for machine 2 (players 2, 4)... dropped in ", 0), 0u) << line;
+    // And says it on the battle screen, in the battle's green, under the frozen frame.
+    const DrawSurface& surface = host->game.Form().DXDraw.Surface();
+    int green = 0;
+    for (int y = 570; y < 590; ++y)
+        for (int x = 100; x < 400; ++x)
+            green += surface.Pixel(x, y) == surface.ColorMatch(clGreen);
+    EXPECT_GT(green, 50);
+    joiner = std::move(hung);
+    ASSERT_TRUE(RunUntil([&] { return host->network->WaitLine().empty(); }));
+}
+
+TEST_F(NetJournalTest, MenusSayWhoStartsAndALostHostLeavesAMenuThatWorks) {
+    ASSERT_TRUE(
+        RunUntil([&] { return host->journal.size() >= 30 && joiner->journal.size() >= 30; }));
+    host->host.Keyboard.Keys.set(kVkEscape);
+    ASSERT_TRUE(RunUntil([&] {
+        return host->game.Form().CurrentScreen == gsMainMenu &&
+               joiner->game.Form().CurrentScreen == gsMainMenu;
+    }));
+    host->host.Keyboard.Keys.reset(kVkEscape);
+    EXPECT_NE(joiner->network->MenuLine().find("waiting for the host to start"), std::string::npos)
+        << joiner->network->MenuLine();
+    EXPECT_EQ(host->network->MenuLine().find("waiting"), std::string::npos)
+        << host->network->MenuLine();
+    joiner->game.ClickButton("Start");
+    joiner->session->Poll();
+    joiner->game.FramePeriod();
+    EXPECT_EQ(joiner->game.Form().CurrentScreen, gsMainMenu);
+    EXPECT_NE(joiner->network->MenuLine().find("Only the host starts a battle"), std::string::npos)
+        << joiner->network->MenuLine();
+
+    // The host goes: the joined machine is in a menu whose Start plays a battle of its own.
+    host.reset();
+    ASSERT_TRUE(RunUntil([&] {
+        joiner->Step(false);
+        return joiner->session->CurrentPhase() == Session::Phase::Ended;
+    }));
+    joiner->Step(false);
+    EXPECT_NE(joiner->network->MenuLine().find("The host ended the session"), std::string::npos)
+        << joiner->network->MenuLine();
+    joiner->game.ClickButton("Start");
+    for (int n = 0; n < 10; ++n)
+        joiner->game.FramePeriod();
+    EXPECT_EQ(joiner->game.Form().CurrentScreen, gsBattle);
+    EXPECT_GE(joiner->game.Form().FrameCount, 5);
+}
+
 TEST(LocalGameFocus, ALocalGameOutOfFocusRunsNoTick) {
     HeadlessHost host;
     host.Errors.EchoToStderr = false;

@@ -42,10 +42,10 @@ TEST(ReplayCommandLineTest, ReadsTheScriptAndEveryOptionsValue) {
     EXPECT_TRUE(a.realtime);
 
     const ReplayCommandLine joining =
-        ParseReplayCommandLine(std::vector<std::string_view>{"p", "--join", "[::1]:7600"});
+        ParseReplayCommandLine(std::vector<std::string_view>{"p", "--join", "host.lan:7600"});
     ASSERT_EQ(joining.error, "");
     ASSERT_TRUE(joining.arguments.join);
-    EXPECT_EQ(joining.arguments.join->host, "::1");
+    EXPECT_EQ(joining.arguments.join->host, "host.lan");
     EXPECT_EQ(joining.arguments.join->port, 7600);
     EXPECT_EQ(ParseReplayCommandLine(std::vector<std::string_view>{"--host", "7600", "p"})
                   .arguments.hostPort,
@@ -68,7 +68,7 @@ TEST(ReplayCommandLineTest, RefusesWhatTheRulesDoNotAllow) {
         {{"a", "--realtime"}, "--realtime needs"},
         {{"a", "--host", "70000"}, "not a port"},
         {{"a", "--host", "0", "--peers", "5"}, "not a number of machines"},
-        {{"a", "--join", "[::1"}, "lacks its ']'"},
+        {{"a", "--join", "[::1]:7600"}, "IPv6"},
         {{"a", "--print-buttons"}, "goes alone"},
         {{"a", "--state", ""}, "empty"},
     };
