@@ -340,12 +340,13 @@ void Session::Disconnected(ENetPeer* peer) {
     BroadcastRoster();
 }
 
-void Session::StartBattle(std::uint32_t randomState) {
+void Session::StartBattle(std::uint32_t randomState, std::vector<std::uint8_t> rules) {
     if (!isHost_ || phase_ != Phase::Menu) return;
     std::uint8_t seats = 0;
     for (const RosterEntry& entry : roster_.machines)
         seats |= entry.seats;
-    const net::StartBattle start{nextBattle_++, seats, randomState};
+    if (rules.size() > kMaxRulesBytes) throw std::invalid_argument("battle rules too long");
+    const net::StartBattle start{nextBattle_++, seats, randomState, std::move(rules)};
     SendToAll(kSessionChannel, start);
     EnterBattle(start);
 }

@@ -75,7 +75,8 @@ class Session {
 
     // The host starts a battle on every machine; every machine, the host too, then finds it
     // in TakeStart().
-    void StartBattle(std::uint32_t randomState);
+    // `rules` (at most kMaxRulesBytes) reach every machine with the start, untouched.
+    void StartBattle(std::uint32_t randomState, std::vector<std::uint8_t> rules = {});
     std::optional<net::StartBattle> TakeStart();
     bool StartWaiting() const { return !running_ && !starts_.empty(); }
     // The battle runs: is the next tick's command known on this machine?

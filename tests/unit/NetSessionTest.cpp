@@ -22,6 +22,7 @@ struct Player {
     std::uint32_t samples = 0;
     std::uint64_t state = 0;
     std::vector<std::uint64_t> states;
+    std::vector<std::uint8_t> rules;        // of the last battle started
     std::optional<std::uint32_t> divergeAt; // its battle goes its own way from this tick
     std::optional<std::uint32_t> escapeAt;  // a sample taken at this tick presses Escape
     std::optional<std::uint32_t> endedAt;   // the tick whose agreed Escape ended the battle
@@ -29,7 +30,10 @@ struct Player {
     void Frame() {
         if (frozen || !session) return;
         session->Poll();
-        if (auto start = session->TakeStart()) state = start->randomState;
+        if (auto start = session->TakeStart()) {
+            state = start->randomState;
+            rules = start->rules;
+        }
         if (stalled || !session->TickReady()) return;
         TTickCommand sample;
         for (int seat = 0; seat < kPlayerCount; ++seat)
@@ -172,12 +176,15 @@ TEST_F(NetSession, TwoMachinesNeedNoOptionsAndEscapeEndsTheBattleOnBothAtOneTick
     EXPECT_EQ(host.session->CurrentPhase(), Session::Phase::Menu);
     EXPECT_EQ(joiner.session->CurrentPhase(), Session::Phase::Menu);
 
-    // The next battle starts on both as well.
+    // The next battle starts on both as well, with the rules the host gave it.
     host.states.clear();
     joiner.states.clear();
-    host.session->StartBattle(8);
+    const std::vector<std::uint8_t> rules = {3, 0, 0xFF};
+    host.session->StartBattle(8, rules);
     ASSERT_TRUE(RunTicks(50));
     ExpectSameStates(host, joiner, 50);
+    EXPECT_EQ(host.rules, rules);
+    EXPECT_EQ(joiner.rules, rules);
 }
 
 TEST_F(NetSession, JoiningFailsWithAClearMessage) {
