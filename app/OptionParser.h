@@ -32,12 +32,18 @@ template <class Target> struct ParsedArguments {
     std::string error; // empty when every argument was understood
 };
 
+// Arguments that are no option go to `positional` when it is given, else are an error.
 template <class Target>
 ParsedArguments<Target> ParseArguments(std::span<const OptionRow<Target>> table,
-                                       std::span<const std::string_view> args) {
+                                       std::span<const std::string_view> args,
+                                       std::vector<std::string_view>* positional = nullptr) {
     ParsedArguments<Target> result;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
+        if (positional && !arg.starts_with("-")) {
+            positional->push_back(arg);
+            continue;
+        }
         if (!arg.starts_with("--") || arg.size() == 2) {
             result.error = "unexpected argument '" + std::string(arg) + "'";
             return result;

@@ -1,4 +1,5 @@
 #include "app/Options.h"
+#include "app/SessionOptionRules.h"
 
 #include "net/Packet.h"
 
@@ -82,11 +83,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     auto parsed = ParseArguments(OptionTable(), args);
     CommandLine line;
     line.options = parsed.values;
-    if (parsed.error.empty() && line.options.hostPort && line.options.join)
-        parsed.error = "--host and --join exclude each other";
-    if (parsed.error.empty() && line.options.players && !line.options.hostPort &&
-        !line.options.join)
-        parsed.error = "--players needs --host or --join";
+    if (parsed.error.empty())
+        parsed.error = SessionOptionProblem(line.options.hostPort.has_value(),
+                                            line.options.join.has_value(), line.options.players);
     if (!parsed.error.empty()) {
         line.action = CommandLineAction::Fail;
         line.error = parsed.error;

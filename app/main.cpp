@@ -8,6 +8,7 @@
 #include "app/WindowIcon.h"
 #include "game/GameForm.h"
 #include "net/NetworkGame.h"
+#include "platform/sdl/SdlDevices.h"
 #include "platform/sdl/SdlRun.h"
 #include "record/GameRecorder.h"
 #include "settings/ApplySettings.h"
@@ -23,6 +24,16 @@ settings::LoadedSettings LoadSettings(const Options& options) {
         settings::DefaultSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (path.empty()) return {};
     return settings::LoadSettingsFile(path, false);
+}
+
+} // namespace
+
+namespace {
+
+// Before any window: on standard error, and in the error box for a player who started the
+// game from a launcher and sees no terminal.
+void ShowStartError(const std::string& message) {
+    SdlErrorBox([] { return false; }).Show(message);
 }
 
 } // namespace
@@ -83,12 +94,12 @@ int main(int argc, char** argv) {
                 settings.port = options.join->port;
                 session = net::Session::Join(settings);
                 if (!session->WaitUntilJoined()) {
-                    std::cerr << "spacebattle: " << session->Message() << "\n";
+                    ShowStartError(session->Message());
                     return 1;
                 }
             }
         } catch (const std::exception& error) {
-            std::cerr << "spacebattle: " << error.what() << "\n";
+            ShowStartError(error.what());
             return 1;
         }
     }
@@ -113,10 +124,21 @@ int main(int argc, char** argv) {
             return form;
         },
         screen, recorder ? &*recorder : nullptr);
+    network.reset();
     // The game played on when the recording failed; its end says so in the status.
-    if (recorder && !recorder->Finish()) {
-        std::cerr << "spacebattle: --record: " << options.record << " is incomplete\n";
-        return status == 0 ? 1 : status;
+    const bool recorded = !recorder || recorder->Finish();
+    if (!recorded) std::cerr << "spacebattle: --record: " << options.record << " is incomplete\n";
+    if (session && status == 0) {
+        // A session that failed, or never played a battle, is no success for a launcher.
+        session->Leave();
+        std::string problem = session->Fault();
+        if (problem.empty() && session->TicksRun() == 0)
+            problem = "The session ended before any battle was played";
+        if (!problem.empty()) {
+            std::cerr << "spacebattle: " << problem << "\n";
+            return 1;
+        }
     }
+    if (!recorded) return status == 0 ? 1 : status;
     return status;
 }

@@ -4,6 +4,7 @@
 // spacebattle-replay --print-buttons
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -13,11 +14,11 @@
 #include <sstream>
 #include <string>
 #include <system_error>
-#include <variant>
+#include <vector>
 
+#include "app/ReplayCommandLine.h"
 #include "game/GameForm.h"
 #include "game/MenuButtons.h"
-#include "net/SessionAddress.h"
 #include "replay/ReplayRunner.h"
 #include "replay/ScriptFile.h"
 #include "replay/SessionDriver.h"
@@ -30,28 +31,9 @@ namespace {
 
 constexpr const char* kProgram = "spacebattle-replay: ";
 
-int Usage() {
-    std::cerr << "usage: spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE]\n"
-                 "       [--last-frame FILE.bmp] [--settings FILE]\n"
-                 "       [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] "
-                 "[--realtime]\n"
-                 "       spacebattle-replay --print-buttons\n";
+int Usage(const std::string& problem) {
+    std::cerr << kProgram << problem << "\n\n" << ReplayUsageText();
     return 2;
-}
-
-int Refuse(const std::string& problem) {
-    std::cerr << kProgram << problem << "\n";
-    return 2;
-}
-
-template <class T>
-bool Take(const std::variant<T, std::string>& parsed, T& target, std::string& problem) {
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        problem = *error;
-        return false;
-    }
-    target = std::get<T>(parsed);
-    return true;
 }
 
 // One line a button, for scripts that find buttons by caption: screen, caption, left, top,
@@ -75,82 +57,38 @@ void WriteLastFrame(const ReplayRunner& runner, const std::string& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::optional<std::string> scriptPath, statePath, shotsDir, audioPath, lastFramePath;
-    std::optional<std::string> hostPort, joinAddress, peers, players, settingsPath;
-    bool realtime = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::optional<std::string>& target) {
-            if (i + 1 >= argc) return false;
-            target = argv[++i];
-            return true;
-        };
-        if (arg == "--print-buttons" && argc == 2) {
-            return PrintButtons();
-        } else if (arg == "--state") {
-            if (!value(statePath)) return Usage();
-        } else if (arg == "--shots") {
-            if (!value(shotsDir)) return Usage();
-        } else if (arg == "--audio") {
-            if (!value(audioPath)) return Usage();
-        } else if (arg == "--settings") {
-            if (!value(settingsPath)) return Usage();
-        } else if (arg == "--host") {
-            if (!value(hostPort)) return Usage();
-        } else if (arg == "--join") {
-            if (!value(joinAddress)) return Usage();
-        } else if (arg == "--peers") {
-            if (!value(peers)) return Usage();
-        } else if (arg == "--players") {
-            if (!value(players)) return Usage();
-        } else if (arg == "--realtime") {
-            realtime = true;
-        } else if (arg == "--last-frame") {
-            if (!value(lastFramePath)) return Usage();
-        } else if (!scriptPath && !arg.starts_with("--")) {
-            scriptPath = arg;
-        } else {
-            return Usage();
-        }
-    }
-    if (!scriptPath) return Usage();
+    const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+    const ReplayCommandLine line = ParseReplayCommandLine(args);
+    if (!line.error.empty()) return Usage(line.error);
+    const ReplayArguments& a = line.arguments;
+    if (a.printButtons) return PrintButtons();
+    const std::string* scriptPath = &a.script;
+    const std::optional<std::string>& statePath = a.state;
+    const std::optional<std::string>& shotsDir = a.shots;
+    const std::optional<std::string>& audioPath = a.audio;
+    const std::optional<std::string>& lastFramePath = a.lastFrame;
 
     std::optional<SessionDriverSettings> network;
-    std::string problem;
-    if (hostPort && joinAddress) return Refuse("--host and --join exclude each other");
-    if (!hostPort && !joinAddress && (peers || players || realtime))
-        return Refuse("--peers, --players and --realtime need --host or --join");
-    if (peers && !hostPort) return Refuse("--peers needs --host");
-    if (hostPort || joinAddress) {
+    if (a.hostPort || a.join) {
         network.emplace();
-        network->host = hostPort.has_value();
-        network->realtime = realtime;
-        if (hostPort) {
-            // 0 takes any free port, which is then printed; tests use it.
-            if (*hostPort == "0")
-                network->session.port = 0;
-            else if (!Take(net::ParsePort(*hostPort), network->session.port, problem))
-                return Refuse("--host: " + problem);
+        network->host = a.hostPort.has_value();
+        network->realtime = a.realtime;
+        if (a.hostPort) {
+            network->session.port = *a.hostPort;
         } else {
-            net::HostAndPort where;
-            if (!Take(net::ParseHostAndPort(*joinAddress), where, problem))
-                return Refuse("--join: " + problem);
-            network->session.hostName = where.host;
-            network->session.port = where.port;
+            network->session.hostName = a.join->host;
+            network->session.port = a.join->port;
         }
-        if (players && !Take(net::ParsePlayers(*players), network->session.seats, problem))
-            return Refuse("--players: " + problem);
-        if (peers) {
-            const auto count = net::ParsePort(*peers);
-            if (!std::holds_alternative<std::uint16_t>(count) || std::get<std::uint16_t>(count) > 4)
-                return Refuse("--peers: '" + *peers + "' is not a number of machines from 1 to 4");
-            network->peers = std::get<std::uint16_t>(count);
-        }
+        network->session.seats = a.players;
+        if (a.peers) network->peers = *a.peers;
     }
 
     std::string unreadable;
     const std::optional<std::string> text = ReadScriptFile(*scriptPath, unreadable);
-    if (!text) return Refuse(unreadable);
+    if (!text) {
+        std::cerr << kProgram << unreadable << "\n";
+        return 2;
+    }
     std::vector<ReplayCommand> commands;
     try {
         std::istringstream script(*text);
@@ -163,8 +101,8 @@ int main(int argc, char** argv) {
     // Only a file named here: a replay plays the same on every machine. The script's own
     // `keys` lines go over the file's keys.
     settings::Settings chosen;
-    if (settingsPath) {
-        const settings::LoadedSettings loaded = settings::LoadSettingsFile(*settingsPath, true);
+    if (a.settings) {
+        const settings::LoadedSettings loaded = settings::LoadSettingsFile(*a.settings, true);
         for (const std::string& message : loaded.messages)
             std::cerr << kProgram << message << "\n";
         chosen = loaded.settings;

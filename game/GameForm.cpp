@@ -61,11 +61,15 @@ void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
     if (!DXDraw.CanDraw()) return;
     if (Link) {
         Link->BeforeTick(*this);
-        // Waiting for another machine: nothing runs and the last frame stays.
-        if (CurrentScreen == gsBattle && !Link->BattleTickReady()) return;
+        // Waiting for another machine: nothing runs and the last frame stays, with a word on
+        // whom it waits for once the wait is worth telling.
+        if (CurrentScreen == gsBattle && !Link->BattleTickReady()) {
+            ShowWaitLine();
+            return;
+        }
     }
     SampleCommand(TSamplePoint::TickStart);
-    MovePointerWithPads();
+    if (ApplicationActive()) MovePointerWithPads();
     RunFrame(CurrentScreen);
     if (NextScreen != gsNone) {
         ChangeScreen(NextScreen);
@@ -73,6 +77,16 @@ void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
     }
     DrawPointer();
     DXDraw.Surface().Canvas().Release();
+    DXDraw.Flip();
+}
+
+void TGameForm::ShowWaitLine() {
+    const std::string line = Link->WaitLine();
+    if (line.empty()) return;
+    // In the battle's own colours (green on black); the spaces wipe a longer line's tail.
+    TCanvas& canvas = DXDraw.Surface().Canvas();
+    canvas.TextOut(100, 570, line + "        ");
+    canvas.Release();
     DXDraw.Flip();
 }
 
@@ -138,6 +152,11 @@ void TGameForm::RunLeave(TGameScreen screen) {
     }
 }
 
+void TGameForm::AttachSession(SessionLink* link) {
+    Link = link;
+    DXTimer.ActiveOnly = link == nullptr;
+}
+
 void TGameForm::AddCommandSource(CommandSource& source) {
     commandSources_.push_back(&source);
 }
@@ -150,6 +169,8 @@ void TGameForm::SampleCommand(TSamplePoint point) {
     TTickCommand local;
     for (CommandSource* source : commandSources_)
         local.Add(source->Sample());
+    // Out of focus only in a session: this machine's players have their keys up.
+    if (!ApplicationActive()) local = TTickCommand{};
     LocalCommand = local;
     Command = point == TSamplePoint::BattleFrame && AgreeBattleCommand ? AgreeBattleCommand(local)
                                                                        : local;

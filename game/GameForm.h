@@ -75,6 +75,9 @@ class TGameForm : public TDXForm, public SpriteHost {
     std::function<TTickCommand(const TTickCommand& local)> AgreeBattleCommand;
     // The network session this form plays in, if any; it must outlive the form or unset this.
     SessionLink* Link = nullptr;
+    // Plays in a session (or no longer, with nullptr). The others must not wait for this
+    // machine: its ticks run also out of focus, reading no input then.
+    void AttachSession(SessionLink* link);
 
     // The one generator of the run; only the making of moving sprites draws from it.
     TRandomGenerator Random;
@@ -127,6 +130,7 @@ class TGameForm : public TDXForm, public SpriteHost {
     void SampleCommand(TSamplePoint point);
     void LoadStoredContents();
     void DrawPointer();
+    void ShowWaitLine();
     void MovePointerWithPads();
     void RunFrame(TGameScreen screen);
     void RunEntry(TGameScreen screen);

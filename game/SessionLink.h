@@ -22,6 +22,8 @@ class SessionLink {
     virtual void BattleLeft() = 0;
     // A line for the menu: who is in the session.
     virtual std::string MenuLine() const = 0;
+    // While a battle tick waits: whom for, once it has been long enough to say; else empty.
+    virtual std::string WaitLine() const = 0;
     // The form is going; the link must not reach it again.
     virtual void FormGone() = 0;
 };

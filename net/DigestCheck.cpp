@@ -6,7 +6,7 @@ void DigestCheck::Note(Digests& mine, Digests& theirs, std::uint32_t tick, std::
     const bool isLocal = &mine == &local_;
     if (isLocal) {
         newestLocal_ = std::max(newestLocal_, tick);
-    } else if (tick > newestLocal_ + kHorizon) {
+    } else if (std::uint64_t(tick) > std::uint64_t(newestLocal_) + kHorizon) {
         return; // no honest machine is that far ahead; holding it would let a peer fill us up
     }
     const std::uint32_t oldest = newestLocal_ > kHorizon ? newestLocal_ - kHorizon : 0;

@@ -2,6 +2,7 @@
 // Compares this machine's state digests with another machine's, whichever comes first, and
 // names the first tick where they part.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -18,6 +19,8 @@ class DigestCheck {
 
     std::optional<std::uint32_t> FirstMismatch() const { return mismatch_; }
     std::uint64_t Matched() const { return matched_; }
+    // Digests kept, waiting for the other side's of the same tick.
+    std::size_t Held() const { return local_.size() + remote_.size(); }
 
   private:
     using Digests = std::map<std::uint32_t, std::uint64_t>;

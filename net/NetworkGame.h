@@ -27,6 +27,7 @@ class NetworkGame : public SessionLink {
     void BattleTickDone(TGameForm& form) override;
     void BattleLeft() override;
     std::string MenuLine() const override;
+    std::string WaitLine() const override;
     void FormGone() override { form_ = nullptr; }
 
     // Whether the form's next tick can run now: a battle tick needs every machine's commands.
@@ -40,7 +41,12 @@ class NetworkGame : public SessionLink {
     std::function<void(const std::string&)> Journal;
 
   private:
+    TTickCommand Agree(const TTickCommand& local);
+    // The session has ended: the form plays on its own.
+    bool Over() const;
+
     Session& session_;
+    bool endedSeen_ = false;
     TGameForm* form_; // until it goes
     std::string notice_;
 };

@@ -124,6 +124,9 @@ struct EncodeVisitor {
         w.U16(m.battle);
         w.U8(m.seats);
         w.U32(m.randomState);
+        w.U8(std::uint8_t(m.rules.size()));
+        for (std::uint8_t byte : m.rules)
+            w.U8(byte);
         return w.Take();
     }
     std::vector<std::uint8_t> operator()(const ReturnToMenu& m) const {
@@ -194,8 +197,6 @@ std::size_t FixedBodySize(Kind kind) {
         return 2;
     case Kind::Refuse:
         return 2;
-    case Kind::StartBattle:
-        return 7;
     case Kind::ReturnToMenu:
         return 7;
     case Kind::Digest:
@@ -208,6 +209,7 @@ std::size_t FixedBodySize(Kind kind) {
         return 2;
     case Kind::Roster:
     case Kind::Bundle:
+    case Kind::StartBattle:
         return 0;
     }
     return 0;
@@ -342,6 +344,24 @@ std::optional<Message> DecodeBundle(std::span<const std::uint8_t> body, DecodeEr
     return bundle;
 }
 
+std::optional<Message> DecodeStart(std::span<const std::uint8_t> body, DecodeError& error) {
+    error = DecodeError::BadSize;
+    if (body.size() < 8 || body.size() != 8 + std::size_t(body[7])) return std::nullopt;
+    error = DecodeError::BadValue;
+    if (body[7] > kMaxRulesBytes) return std::nullopt;
+    Reader r(body);
+    StartBattle m;
+    m.battle = r.U16();
+    m.seats = r.U8();
+    m.randomState = r.U32();
+    m.rules.resize(r.U8());
+    for (std::uint8_t& byte : m.rules)
+        byte = r.U8();
+    if (!SeatsValid(m.seats)) return std::nullopt;
+    error = DecodeError::None;
+    return m;
+}
+
 std::optional<Message> DecodeFixed(Kind kind, Reader r) {
     switch (kind) {
     case Kind::Hello: {
@@ -360,14 +380,6 @@ std::optional<Message> DecodeFixed(Kind kind, Reader r) {
         const std::uint8_t reason = r.U8();
         if (reason < 1 || reason > 3) return std::nullopt;
         return Refuse{RefuseReason(reason), r.U8()};
-    }
-    case Kind::StartBattle: {
-        StartBattle m;
-        m.battle = r.U16();
-        m.seats = r.U8();
-        m.randomState = r.U32();
-        if (!SeatsValid(m.seats)) return std::nullopt;
-        return m;
     }
     case Kind::ReturnToMenu: {
         ReturnToMenu m;
@@ -399,6 +411,7 @@ std::optional<Message> DecodeFixed(Kind kind, Reader r) {
         return Trip{r.U16()};
     case Kind::Roster:
     case Kind::Bundle:
+    case Kind::StartBattle:
         break;
     }
     return std::nullopt;
@@ -435,6 +448,8 @@ Decoded Decode(std::span<const std::uint8_t> bytes) {
         message = DecodeRoster(body, error);
     } else if (kind == Kind::Bundle) {
         message = DecodeBundle(body, error);
+    } else if (kind == Kind::StartBattle) {
+        message = DecodeStart(body, error);
     } else if (body.size() != FixedBodySize(kind)) {
         error = DecodeError::BadSize;
     } else {

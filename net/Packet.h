@@ -3,6 +3,7 @@
 // packet is taken only if every size, kind and value is one this version writes; anything else
 // is reported as an error and never half-used.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -13,11 +14,12 @@
 
 namespace net {
 
-constexpr std::uint8_t kProtocolVersion = 1;
+constexpr std::uint8_t kProtocolVersion = 2;
 constexpr std::uint16_t kDefaultPort = 7493;
 constexpr std::uint8_t kAllSeats = 0x0F; // bit n is player n + 1
 constexpr int kMaxMachines = 4;
 constexpr int kMaxTicksPerPacket = 32;
+constexpr std::size_t kMaxRulesBytes = 16;
 
 enum class RefuseReason : std::uint8_t { VersionMismatch = 1, Full = 2, SeatTaken = 3 };
 enum class StopReason : std::uint8_t { Desync = 1, HostLeft = 2 };
@@ -49,11 +51,13 @@ struct Roster {
     friend bool operator==(const Roster&, const Roster&) = default;
 };
 // Every machine enters battle `battle` at its tick 0, with the host's generator state; seats
-// outside `seats` have no machine and stay empty.
+// outside `seats` have no machine and stay empty. `rules` travel with it untouched: a few
+// bytes of the battle's rules, which the session neither reads nor checks.
 struct StartBattle {
     std::uint16_t battle = 0;
     std::uint8_t seats = 0;
     std::uint32_t randomState = 0;
+    std::vector<std::uint8_t> rules; // at most kMaxRulesBytes
     friend bool operator==(const StartBattle&, const StartBattle&) = default;
 };
 struct ReturnToMenu {

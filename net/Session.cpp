@@ -8,13 +8,16 @@
 namespace net {
 namespace {
 
-// A battle's start, drops and stop go reliably on one channel, in order; its bundles and
-// digests go unsequenced beside them, so that a lost datagram stalls nothing. Who is in the
-// session goes on the other channel.
-constexpr int kBattleChannel = 0;
-constexpr int kControlChannel = 1;
+// Everything that goes reliably (welcome, roster, a battle's start, drops, stops, goodbye)
+// goes on one channel, so that ENet hands it over in the order it was sent: a start can never
+// overtake the welcome it follows. Bundles, digests and trips go unsequenced on the other, so
+// that a lost datagram stalls nothing.
+constexpr int kSessionChannel = 0;
+constexpr int kLockstepChannel = 1;
 constexpr std::size_t kChannels = 2;
-constexpr std::size_t kPeerSlots = 8; // more than can join, so the extra hear why not
+// Far more than can join, so that the extra hear why not, and connections that never say hello
+// (dropped after a while) leave room for those that do.
+constexpr std::size_t kPeerSlots = 16;
 constexpr std::uint8_t kHostMachine = 1;
 constexpr std::uint8_t kHostDefaultSeats = 0b0101; // players 1 and 3
 constexpr std::uint8_t kFirstJoinerSeats = 0b1010; // players 2 and 4
@@ -111,6 +114,13 @@ void Session::Poll() {
     while (phase_ != Phase::Ended && enet_host_service(host_.get(), &event, 0) > 0)
         Handle(event);
     DropSilent();
+    DropUnwelcomed();
+    DropStalled();
+    const bool waiting = phase_ == Phase::Battle && running_ && !TickReady();
+    if (!waiting)
+        waitingSince_.reset();
+    else if (!waitingSince_)
+        waitingSince_ = Clock::now();
     if (phase_ == Phase::Connecting && Clock::now() > connectDeadline_)
         Fail("No answer from " + settings_.hostName + ":" + std::to_string(settings_.port) +
              " within " + std::to_string(settings_.connectTimeoutMs / 1000) + " s");
@@ -136,13 +146,14 @@ void Session::Handle(ENetEvent& event) {
             KeepEveryPacket(event.peer);
             Remote remote;
             remote.peer = event.peer;
+            remote.connectedAt = Clock::now();
             remotes_.push_back(std::move(remote));
         } else {
             hostHeard_ = Clock::now();
             KeepEveryPacket(server_);
             std::vector<std::uint8_t> bytes = Encode(Hello{settings_.seats});
             bytes[2] = settings_.protocolVersion;
-            SendBytes(server_, kControlChannel, bytes);
+            SendBytes(server_, kSessionChannel, bytes);
         }
         break;
     case ENET_EVENT_TYPE_RECEIVE: {
@@ -167,7 +178,7 @@ void Session::Receive(ENetPeer* from, std::span<const std::uint8_t> bytes) {
     if (!decoded.message) {
         if (decoded.error == DecodeError::OtherVersion) {
             if (isHost_) {
-                SendTo(from, kControlChannel,
+                SendTo(from, kSessionChannel,
                        Refuse{RefuseReason::VersionMismatch, kProtocolVersion});
                 enet_peer_disconnect_later(from, 0);
                 if (Remote* remote = RemoteOf(from); remote && remote->machine == 0) return;
@@ -181,49 +192,60 @@ void Session::Receive(ENetPeer* from, std::span<const std::uint8_t> bytes) {
         ++counters_.malformed;
         return;
     }
+    const net::Message& message = *decoded.message;
+    Remote* remote = isHost_ ? RemoteOf(from) : nullptr;
+    if (isHost_ && !remote) return;
+    Sender sender;
     if (isHost_) {
-        if (Remote* remote = RemoteOf(from)) HostReceive(*remote, *decoded.message);
+        sender.welcomed = remote->machine != 0;
+        sender.seats = remote->seats;
     } else {
-        JoinReceive(*decoded.message);
+        sender.welcomed = phase_ != Phase::Connecting;
+        sender.seats = std::uint8_t(kAllSeats & ~seats_);
     }
+    if (const auto battle = BattleNamed(message)) {
+        const Battle* named = BattleNumbered(*battle);
+        // Over here, or its start is still on the way: nothing to check it against or take.
+        if (!named) return;
+        sender.seatsInBattle = SuppliedBy(*named, isHost_ ? remote->machine : kHostMachine);
+    }
+    if (const auto refusal = Judge(isHost_ ? Role::Host : Role::Joiner, message, sender)) {
+        counters_.refused.Count(*refusal);
+        return;
+    }
+    if (isHost_)
+        HostReceive(*remote, message);
+    else
+        JoinReceive(message);
 }
 
 void Session::HostReceive(Remote& remote, const net::Message& message) {
     if (const auto* hello = std::get_if<Hello>(&message)) {
-        if (remote.machine == 0) {
-            Welcome(remote, *hello);
-            return;
-        }
-    } else if (remote.machine == 0) {
-        // Nothing counts before a machine is in.
+        Welcome(remote, *hello);
     } else if (const auto* bundle = std::get_if<Bundle>(&message)) {
-        for (const SeatRun& run : bundle->runs) {
-            if ((run.seats & ~remote.seats) != 0) {
-                ++counters_.forged;
-                return;
-            }
-        }
-        TakeBundle(*bundle, remote.machine, &remote);
-        return;
+        TakeBundle(*bundle, remote.machine);
     } else if (const auto* digest = std::get_if<Digest>(&message)) {
         if (running_ && digest->battle == *running_) {
-            remote.digests.Remote(digest->tick, digest->digest);
+            NoteDigest(remote.digests, digest->tick, digest->digest, false);
             if (const auto tick = remote.digests.FirstMismatch()) Stop(*tick);
         }
-        return;
     } else if (const auto* stop = std::get_if<ReturnToMenu>(&message)) {
-        if (running_ && stop->battle == *running_ && stop->reason == StopReason::Desync) {
-            Stop(stop->tick);
-            return;
-        }
-    } else if (std::holds_alternative<Trip>(message)) {
-        return; // a sign of life
+        if (running_ && stop->battle == *running_) Stop(stop->tick);
     } else if (std::holds_alternative<Goodbye>(message)) {
         enet_peer_disconnect_later(remote.peer, 0);
         Disconnected(remote.peer);
-        return;
     }
-    ++counters_.refused;
+    // A trip is a sign of life, and nothing more.
+}
+
+void Session::NoteDigest(DigestCheck& check, std::uint32_t tick, std::uint64_t digest, bool local) {
+    const std::uint64_t before = check.Matched();
+    if (local)
+        check.Local(tick, digest);
+    else
+        check.Remote(tick, digest);
+    // A running total: what a machine that leaves had matched stays counted.
+    counters_.digestsMatched += check.Matched() - before;
 }
 
 void Session::Welcome(Remote& remote, const Hello& hello) {
@@ -239,7 +261,7 @@ void Session::Welcome(Remote& remote, const Hello& hello) {
     else if ((seats & ~free) != 0)
         refusal = RefuseReason::SeatTaken;
     if (refusal) {
-        SendTo(remote.peer, kControlChannel, Refuse{*refusal, kProtocolVersion});
+        SendTo(remote.peer, kSessionChannel, Refuse{*refusal, kProtocolVersion});
         enet_peer_disconnect_later(remote.peer, 0);
         return;
     }
@@ -250,49 +272,41 @@ void Session::Welcome(Remote& remote, const Hello& hello) {
     remote.machine = machine;
     remote.seats = seats;
     roster_.machines.push_back({machine, seats});
-    SendTo(remote.peer, kControlChannel, net::Welcome{machine, seats});
+    SendTo(remote.peer, kSessionChannel, net::Welcome{machine, seats});
     BroadcastRoster();
+    // A battle under way: the newcomer hears of it, to know it plays from the next one.
+    if (running_) SendTo(remote.peer, kSessionChannel, battles_.at(*running_).start);
 }
 
 void Session::JoinReceive(const net::Message& message) {
-    if (phase_ == Phase::Connecting) {
-        if (const auto* welcome = std::get_if<net::Welcome>(&message)) {
-            machine_ = welcome->machine;
-            seats_ = welcome->seats;
-            phase_ = Phase::Menu;
-        } else if (const auto* refuse = std::get_if<Refuse>(&message)) {
-            Fail(RefuseText(*refuse));
-        } else if (std::holds_alternative<Trip>(message)) {
-            // Unsequenced: it may overtake the welcome. The next one counts.
-        } else {
-            ++counters_.refused;
-        }
-        return;
-    }
-    if (const auto* roster = std::get_if<Roster>(&message)) {
+    if (const auto* welcome = std::get_if<net::Welcome>(&message)) {
+        machine_ = welcome->machine;
+        seats_ = welcome->seats;
+        phase_ = Phase::Menu;
+    } else if (const auto* refuse = std::get_if<Refuse>(&message)) {
+        Fail(RefuseText(*refuse));
+    } else if (const auto* roster = std::get_if<Roster>(&message)) {
         roster_ = *roster;
     } else if (const auto* start = std::get_if<net::StartBattle>(&message)) {
         EnterBattle(*start);
     } else if (const auto* bundle = std::get_if<Bundle>(&message)) {
-        TakeBundle(*bundle, kHostMachine, nullptr);
+        TakeBundle(*bundle, kHostMachine);
     } else if (const auto* digest = std::get_if<Digest>(&message)) {
         if (running_ && digest->battle == *running_) {
-            hostDigests_.Remote(digest->tick, digest->digest);
+            NoteDigest(hostDigests_, digest->tick, digest->digest, false);
             if (const auto tick = hostDigests_.FirstMismatch()) Stop(*tick);
         }
     } else if (const auto* drop = std::get_if<Drop>(&message)) {
         if (Battle* battle = BattleNumbered(drop->battle))
             battle->lockstep.EmptyFrom(drop->seats, drop->fromTick);
         else
-            ++counters_.refused;
+            counters_.refused.Count(Refusal::UnknownBattle);
     } else if (const auto* stop = std::get_if<ReturnToMenu>(&message)) {
         if (running_ && stop->battle == *running_) Stop(stop->tick);
     } else if (const auto* trip = std::get_if<Trip>(&message)) {
         othersTrip_ = trip->othersRoundTripMs;
     } else if (std::holds_alternative<Goodbye>(message)) {
-        Fail("The host ended the session");
-    } else {
-        ++counters_.refused;
+        End("The host ended the session", false);
     }
 }
 
@@ -319,20 +333,21 @@ void Session::Disconnected(ENetPeer* peer) {
             if (seats & (1u << n)) from = std::min(from, battle.lockstep.Book().KnownUntil(n));
         battle.lockstep.EmptyFrom(seats, from);
         battle.links.erase(gone.machine);
-        SendToAll(kBattleChannel, Drop{number, seats, from});
+        SendToAll(kSessionChannel, Drop{number, seats, from});
     }
     std::erase_if(roster_.machines,
                   [&](const RosterEntry& e) { return e.machine == gone.machine; });
     BroadcastRoster();
 }
 
-void Session::StartBattle(std::uint32_t randomState) {
+void Session::StartBattle(std::uint32_t randomState, std::vector<std::uint8_t> rules) {
     if (!isHost_ || phase_ != Phase::Menu) return;
     std::uint8_t seats = 0;
     for (const RosterEntry& entry : roster_.machines)
         seats |= entry.seats;
-    const net::StartBattle start{nextBattle_++, seats, randomState};
-    SendToAll(kBattleChannel, start);
+    if (rules.size() > kMaxRulesBytes) throw std::invalid_argument("battle rules too long");
+    const net::StartBattle start{nextBattle_++, seats, randomState, std::move(rules)};
+    SendToAll(kSessionChannel, start);
     EnterBattle(start);
 }
 
@@ -341,6 +356,7 @@ void Session::EnterBattle(const net::StartBattle& start) {
     const std::uint32_t roundTrip = RoundTrip();
     // A machine that joined after the battle was set up waits for the next one.
     const std::uint8_t seats = seats_ & start.seats;
+    battleWithoutUs_ = seats == 0;
     if (seats == 0) return;
     battles_.emplace(start.battle,
                      Battle{start,
@@ -371,28 +387,17 @@ Session::Battle* Session::BattleNumbered(std::uint16_t battle) {
     return it == battles_.end() ? nullptr : &it->second;
 }
 
-void Session::TakeBundle(const Bundle& bundle, std::uint8_t fromMachine, const Remote* remote) {
-    Battle* battle = BattleNumbered(bundle.battle);
-    if (!battle) return; // over here, or its start is still on the way: nothing to take
-    const std::uint8_t supplied = SuppliedBy(*battle, fromMachine);
-    if (supplied == 0) {
-        ++counters_.refused; // a machine that plays no part in this battle
-        return;
-    }
+void Session::TakeBundle(const Bundle& bundle, std::uint8_t fromMachine) {
+    Battle& battle = battles_.at(bundle.battle);
     for (const SeatRun& run : bundle.runs) {
         const Commands commands = RunCommands(bundle, run);
-        // A joined machine sends its seats as one group, which the host passes on as it came.
-        const bool wholeGroup = !remote || run.seats == supplied;
-        if ((run.seats & ~supplied) != 0 || !wholeGroup || !battle->lockstep.Receive(commands)) {
-            if (run.seats & seats_)
-                ++counters_.forged;
-            else
-                ++counters_.refused;
+        if (!battle.lockstep.Receive(commands)) {
+            counters_.refused.Count(Refusal::BadCommands);
             return;
         }
-        if (isHost_) battle->outbox.Add(commands);
+        if (isHost_) battle.outbox.Add(commands);
     }
-    Link& link = battle->links[fromMachine];
+    Link& link = battle.links[fromMachine];
     link.theyHold = std::max(link.theyHold, bundle.held);
 }
 
@@ -429,10 +434,41 @@ bool Session::TickReady() const {
     return battles_.at(*running_).lockstep.Ready();
 }
 
+std::optional<Session::Wait> Session::Waiting() const {
+    if (!waitingSince_ || !running_) return std::nullopt;
+    const Battle& battle = battles_.at(*running_);
+    const std::uint32_t next = battle.lockstep.NextTick();
+    std::uint8_t missing = 0;
+    for (int n = 0; n < kPlayerCount; ++n) {
+        const std::uint8_t seat = std::uint8_t(1u << n);
+        if ((battle.start.seats & seat) && battle.lockstep.HeldUntil(seat) <= next) missing |= seat;
+    }
+    if (missing == 0) return std::nullopt;
+    const Clock::time_point now = Clock::now();
+    Wait wait;
+    wait.waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - *waitingSince_);
+    // The first machine, in roster order, that holds a missing seat.
+    for (const RosterEntry& entry : roster_.machines) {
+        if ((entry.seats & missing) == 0) continue;
+        wait.machine = entry.machine;
+        wait.seats = std::uint8_t(entry.seats & missing);
+        break;
+    }
+    if (wait.machine == 0) return std::nullopt;
+    for (const Remote& remote : remotes_) {
+        if (remote.machine != wait.machine || remote.stallBattle != *running_) continue;
+        const auto left = std::chrono::milliseconds(settings_.silenceMs) - (now - remote.movedAt);
+        wait.dropIn = std::max(std::chrono::milliseconds(0),
+                               std::chrono::duration_cast<std::chrono::milliseconds>(left));
+    }
+    return wait;
+}
+
 TTickCommand Session::RunTick(const TTickCommand& localSample) {
     Lockstep& lockstep = battles_.at(*running_).lockstep;
     if (++ticksSinceDelay_ >= kTicksBetweenDelayChanges) AdaptDelay();
     const TTickCommand agreed = lockstep.Advance(localSample);
+    ++ticksRun_;
     FlushCommands(true);
     enet_host_flush(host_.get());
     return agreed;
@@ -456,14 +492,14 @@ void Session::SendTrips() {
     if (phase_ == Phase::Connecting || now - tripsSentAt_ < std::chrono::milliseconds(500)) return;
     tripsSentAt_ = now;
     if (!isHost_)
-        return SendBytes(server_, kBattleChannel, Encode(Trip{}), ENET_PACKET_FLAG_UNSEQUENCED);
+        return SendBytes(server_, kLockstepChannel, Encode(Trip{}), ENET_PACKET_FLAG_UNSEQUENCED);
     for (const Remote& to : remotes_) {
         if (to.machine == 0) continue;
         std::uint32_t others = 0;
         for (const Remote& other : remotes_)
             if (other.machine != 0 && other.peer != to.peer)
                 others = std::max(others, other.peer->roundTripTime);
-        SendBytes(to.peer, kBattleChannel, Encode(Trip{std::uint16_t(std::min(others, 60000u))}),
+        SendBytes(to.peer, kLockstepChannel, Encode(Trip{std::uint16_t(std::min(others, 60000u))}),
                   ENET_PACKET_FLAG_UNSEQUENCED);
     }
 }
@@ -473,21 +509,19 @@ void Session::TickDigest(std::uint64_t digest) {
     const std::uint32_t tick = NextTick() - 1;
     if (isHost_) {
         for (Remote& remote : remotes_) {
-            remote.digests.Local(tick, digest);
+            if (remote.machine == 0) continue;
+            NoteDigest(remote.digests, tick, digest, true);
             if (const auto mismatch = remote.digests.FirstMismatch()) return Stop(*mismatch);
         }
     } else {
-        hostDigests_.Local(tick, digest);
+        NoteDigest(hostDigests_, tick, digest, true);
         if (const auto mismatch = hostDigests_.FirstMismatch()) return Stop(*mismatch);
     }
-    counters_.digestsMatched = hostDigests_.Matched();
-    for (const Remote& remote : remotes_)
-        counters_.digestsMatched += remote.digests.Matched();
     if (tick % std::uint32_t(settings_.digestEvery) == 0) {
         // A lost digest only leaves one tick unchecked; the next comes soon.
         const Digest message{*running_, tick, digest};
         for (const Destination& destination : DestinationsOf(battles_.at(*running_)))
-            SendBytes(destination.peer, kBattleChannel, Encode(message),
+            SendBytes(destination.peer, kLockstepChannel, Encode(message),
                       ENET_PACKET_FLAG_UNSEQUENCED);
     }
 }
@@ -496,11 +530,12 @@ void Session::Stop(std::uint32_t tick) {
     if (!running_ || desyncTick_) return;
     desyncTick_ = tick;
     message_ = "The machines disagree from tick " + std::to_string(tick) + ": battle stopped";
+    if (fault_.empty()) fault_ = message_;
     const ReturnToMenu stop{*running_, StopReason::Desync, tick};
     if (isHost_)
-        SendToAll(kBattleChannel, stop);
+        SendToAll(kSessionChannel, stop);
     else
-        SendTo(server_, kBattleChannel, stop);
+        SendTo(server_, kSessionChannel, stop);
     EndBattle();
 }
 
@@ -510,6 +545,50 @@ void Session::EndBattle() {
     battles_.at(*running_).endedAt = Clock::now();
     running_.reset();
     if (phase_ == Phase::Battle) phase_ = Phase::Menu;
+}
+
+// A connection is a slot: one that has not said hello in time goes, so that idle ones cannot
+// fill the session.
+void Session::DropUnwelcomed() {
+    if (!isHost_) return;
+    const Clock::time_point now = Clock::now();
+    for (auto it = remotes_.begin(); it != remotes_.end();) {
+        if (it->machine == 0 &&
+            now - it->connectedAt > std::chrono::milliseconds(settings_.helloMs)) {
+            enet_peer_disconnect_now(it->peer, 0);
+            it = remotes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ENet answers for a machine that polls but no longer runs its battle, so it is never silent;
+// one whose commands have not moved for the silence time while we wait for them goes as a
+// silent one does.
+void Session::DropStalled() {
+    if (!isHost_ || !running_) return;
+    const Battle& battle = battles_.at(*running_);
+    const Clock::time_point now = Clock::now();
+    std::vector<ENetPeer*> gone;
+    for (Remote& remote : remotes_) {
+        const std::uint8_t seats = SuppliedBy(battle, remote.machine);
+        if (seats == 0) continue;
+        const std::uint32_t held = battle.lockstep.HeldUntil(seats);
+        if (remote.stallBattle != *running_ || held != remote.heldSeen) {
+            remote.stallBattle = *running_;
+            remote.heldSeen = held;
+            remote.movedAt = now;
+            continue;
+        }
+        const bool waitedFor = held <= battle.lockstep.NextTick();
+        if (waitedFor && now - remote.movedAt > std::chrono::milliseconds(settings_.silenceMs))
+            gone.push_back(remote.peer);
+    }
+    for (ENetPeer* peer : gone) {
+        Disconnected(peer);
+        enet_peer_disconnect_now(peer, 0);
+    }
 }
 
 void Session::DropSilent() {
@@ -542,14 +621,14 @@ bool Session::Silent(const ENetPeer* peer, Clock::time_point heard) const {
 
 void Session::Leave() {
     if (phase_ == Phase::Ended || !host_) return;
-    SendToAll(kControlChannel, Goodbye{});
+    SendToAll(kSessionChannel, Goodbye{});
     for (Remote& remote : remotes_)
         enet_peer_disconnect_later(remote.peer, 0);
     if (server_) enet_peer_disconnect_later(server_, 0);
     // A moment for the goodbyes to arrive (and be sent again if lost), then go regardless.
-    const auto deadline = Clock::now() + std::chrono::milliseconds(1500);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(settings_.goodbyeMs);
     ENetEvent event;
-    while (Clock::now() < deadline && enet_host_service(host_.get(), &event, 20) >= 0) {
+    while (Clock::now() < deadline && enet_host_service(host_.get(), &event, 10) >= 0) {
         if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
         bool anyConnected = false;
         for (std::size_t n = 0; n < host_->peerCount; ++n)
@@ -561,7 +640,12 @@ void Session::Leave() {
 }
 
 void Session::Fail(const std::string& message) {
+    End(message, true);
+}
+
+void Session::End(const std::string& message, bool fault) {
     message_ = message;
+    if (fault && fault_.empty()) fault_ = message;
     phase_ = Phase::Ended;
     running_.reset();
 }
@@ -620,7 +704,7 @@ void Session::FlushCommands(bool ticked) {
             // Quiet for long: our last word on what we hold may have been lost.
             const bool quiet = now - link.lastSent >= 4 * resend;
             if (justRun || (due && (lacking || link.heldSent != held)) || quiet) {
-                SendBytes(to.peer, kBattleChannel, Encode(bundle), ENET_PACKET_FLAG_UNSEQUENCED);
+                SendBytes(to.peer, kLockstepChannel, Encode(bundle), ENET_PACKET_FLAG_UNSEQUENCED);
                 link.lastSent = now;
                 link.heldSent = held;
             }
@@ -637,7 +721,7 @@ void Session::FlushCommands(bool ticked) {
 
 void Session::BroadcastRoster() {
     for (const Remote& remote : remotes_)
-        if (remote.machine != 0) SendTo(remote.peer, kControlChannel, roster_);
+        if (remote.machine != 0) SendTo(remote.peer, kSessionChannel, roster_);
 }
 
 std::uint8_t Session::FreeSeats() const {

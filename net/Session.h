@@ -17,6 +17,7 @@
 #include "net/EnetPtr.h"
 #include "net/Lockstep.h"
 #include "net/Packet.h"
+#include "net/SenderRules.h"
 
 namespace net {
 
@@ -26,7 +27,9 @@ struct SessionSettings {
     std::uint8_t seats = 0;                          // claimed seats; 0 takes the defaults
     std::uint8_t protocolVersion = kProtocolVersion; // only tests speak another
     std::uint32_t connectTimeoutMs = 5000;
-    std::uint32_t silenceMs = 5000; // a machine this long silent is dropped
+    std::uint32_t silenceMs = 5000; // a machine this long silent, or stalled, is dropped
+    std::uint32_t helloMs = 3000;   // hosting: a connection this long without hello is dropped
+    std::uint32_t goodbyeMs = 400;  // leaving: the longest wait for the goodbyes to arrive
     int ticksPerSecond = 60;
     int digestEvery = 15; // ticks between digests sent
     int resendMs = 25;    // a bundle the receiver may lack goes again this often while stalled
@@ -34,10 +37,10 @@ struct SessionSettings {
         3000; // an ended battle's ticks are still offered this long to those lacking them
 };
 
+// Running totals over the whole session.
 struct SessionCounters {
     std::uint64_t malformed = 0; // packets that did not decode
-    std::uint64_t forged = 0;    // commands for seats the sender does not hold
-    std::uint64_t refused = 0;   // well-formed, but against the session's rules
+    RefusalCounts refused;       // well-formed, but against the rules of who may send what
     std::uint64_t digestsMatched = 0;
 };
 
@@ -60,6 +63,10 @@ class Session {
     Phase CurrentPhase() const { return phase_; }
     // Why the session ended for this machine, or why the last battle stopped.
     const std::string& Message() const { return message_; }
+    // The first fault of the session (a desync, a lost host, a refusal), or empty.
+    const std::string& Fault() const { return fault_; }
+    // Battle ticks this machine has run in the whole session.
+    std::uint64_t TicksRun() const { return ticksRun_; }
     std::uint8_t Seats() const { return seats_; }
     std::uint8_t Machine() const { return machine_; }
     std::uint16_t Port() const;
@@ -68,11 +75,22 @@ class Session {
 
     // The host starts a battle on every machine; every machine, the host too, then finds it
     // in TakeStart().
-    void StartBattle(std::uint32_t randomState);
+    // `rules` (at most kMaxRulesBytes) reach every machine with the start, untouched.
+    void StartBattle(std::uint32_t randomState, std::vector<std::uint8_t> rules = {});
     std::optional<net::StartBattle> TakeStart();
     bool StartWaiting() const { return !running_ && !starts_.empty(); }
     // The battle runs: is the next tick's command known on this machine?
     bool TickReady() const;
+    // Whom the running battle waits for, since when, and when the host drops it.
+    struct Wait {
+        std::uint8_t machine = 0; // 1: the host
+        std::uint8_t seats = 0;   // its seats whose next tick is missing
+        std::chrono::milliseconds waited{0};
+        std::optional<std::chrono::milliseconds> dropIn; // hosting: the time left to its drop
+    };
+    std::optional<Wait> Waiting() const;
+    // A battle runs that this machine joined too late for: it plays from the next one.
+    bool BattleWithoutUs() const { return battleWithoutUs_; }
     TTickCommand RunTick(const TTickCommand& localSample);
     // The digest of the state after the tick just run.
     void TickDigest(std::uint64_t digest);
@@ -95,6 +113,11 @@ class Session {
         ENetPeer* peer = nullptr; // belongs to host_
         std::uint8_t machine = 0; // 0 until welcomed
         std::chrono::steady_clock::time_point heard = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point connectedAt = heard;
+        // How far its commands were held when last seen to move, in which battle, and when.
+        std::uint16_t stallBattle = 0;
+        std::uint32_t heldSeen = 0;
+        std::chrono::steady_clock::time_point movedAt = heard;
         std::uint8_t seats = 0;
         DigestCheck digests;
     };
@@ -123,18 +146,22 @@ class Session {
     void Handle(ENetEvent& event);
     void Receive(ENetPeer* from, std::span<const std::uint8_t> bytes);
     void HostReceive(Remote& remote, const net::Message& message);
+    void NoteDigest(DigestCheck& check, std::uint32_t tick, std::uint64_t digest, bool local);
     void JoinReceive(const net::Message& message);
     void Welcome(Remote& remote, const Hello& hello);
     void Disconnected(ENetPeer* peer);
     void DropSilent();
+    void DropUnwelcomed();
+    void DropStalled();
     bool Silent(const ENetPeer* peer, Clock::time_point heard) const;
     void EnterBattle(const net::StartBattle& start);
     Battle* BattleNumbered(std::uint16_t battle);
-    void TakeBundle(const Bundle& bundle, std::uint8_t fromMachine, const Remote* remote);
+    void TakeBundle(const Bundle& bundle, std::uint8_t fromMachine);
     std::vector<Destination> DestinationsOf(const Battle& battle) const;
     std::uint8_t SuppliedBy(const Battle& battle, std::uint8_t machine) const;
     void Stop(std::uint32_t tick);
     void Fail(const std::string& message);
+    void End(const std::string& message, bool fault);
     void SendTo(ENetPeer* peer, int channel, const net::Message& message);
     void SendBytes(ENetPeer* peer, int channel, const std::vector<std::uint8_t>& bytes,
                    std::uint32_t flags = ENET_PACKET_FLAG_RELIABLE);
@@ -159,6 +186,10 @@ class Session {
     Phase phase_ = Phase::Connecting;
     Clock::time_point connectDeadline_;
     std::string message_;
+    std::string fault_;
+    std::uint64_t ticksRun_ = 0;
+    std::optional<Clock::time_point> waitingSince_;
+    bool battleWithoutUs_ = false;
     std::uint8_t seats_ = 0;
     std::uint8_t machine_ = 0;
     Roster roster_;

@@ -17,21 +17,14 @@ std::variant<std::uint16_t, std::string> ParsePort(std::string_view text) {
 
 std::variant<HostAndPort, std::string> ParseHostAndPort(std::string_view text) {
     HostAndPort result{std::string(text), kDefaultPort};
+    // ENet speaks IPv4 only: an IPv6 address, bracketed or bare, is refused here rather than
+    // left to fail as a host that cannot be found.
+    if (text.starts_with("[") || text.find(':') != text.rfind(':'))
+        return "'" + std::string(text) +
+               "' is an IPv6 address; sessions run over IPv4: give an IPv4 address or a host name";
     std::string_view host = text;
     std::string_view port;
-    if (text.starts_with("[")) {
-        const std::size_t close = text.find(']');
-        if (close == std::string_view::npos) return "'" + std::string(text) + "' lacks its ']'";
-        host = text.substr(1, close - 1);
-        const std::string_view rest = text.substr(close + 1);
-        if (!rest.empty()) {
-            if (!rest.starts_with(":")) return "'" + std::string(text) + "' is not HOST[:PORT]";
-            port = rest.substr(1);
-            if (port.empty()) return "'" + std::string(text) + "' has an empty port";
-        }
-    } else if (const std::size_t colon = text.rfind(':'); colon != std::string_view::npos) {
-        if (text.find(':') != colon)
-            return "'" + std::string(text) + "': write an IPv6 address as [ADDRESS]:PORT";
+    if (const std::size_t colon = text.rfind(':'); colon != std::string_view::npos) {
         host = text.substr(0, colon);
         port = text.substr(colon + 1);
         if (port.empty()) return "'" + std::string(text) + "' has an empty port";

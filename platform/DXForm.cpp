@@ -5,6 +5,7 @@
 bool TDXForm::Idle(bool applicationActive) {
     const std::uint32_t now = host_.Time.Milliseconds();
     if (soundRetry_.Due(now)) TrySound(now);
+    applicationActive_ = applicationActive;
     return FormTimer().Idle(applicationActive);
 }
 

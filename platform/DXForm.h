@@ -19,7 +19,9 @@ class TDXForm {
     // when one is due.
     bool Idle(bool applicationActive);
     // Whether the loop should keep polling rather than wait for the next event.
-    bool WantsIdle() const;
+    bool WantsIdle(bool applicationActive) const;
+    // Whether the application was active at the idle call that runs (or last ran) the tick.
+    bool ApplicationActive() const { return applicationActive_; }
 
     void Close() { closed_ = true; }
     bool Closed() const { return closed_; }
@@ -44,8 +46,9 @@ class TDXForm {
     bool closed_ = false;
     ReopenBackoff soundRetry_;
     bool toldSoundRetry_ = false;
+    bool applicationActive_ = true;
 };
 
-inline bool TDXForm::WantsIdle() const {
-    return FormTimer().Enabled();
+inline bool TDXForm::WantsIdle(bool applicationActive) const {
+    return FormTimer().Enabled() && (applicationActive || !FormTimer().ActiveOnly);
 }

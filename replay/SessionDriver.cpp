@@ -34,11 +34,7 @@ bool SessionDriver::WaitForTick() {
             problem_ = session_->Message();
             return false;
         }
-        if (session_->CurrentPhase() == Session::Phase::Ended) {
-            if (!settings_.host && session_->Message() != "The host ended the session")
-                problem_ = session_->Message();
-            return false;
-        }
+        if (session_->CurrentPhase() == Session::Phase::Ended) return false;
         if (CanRun() && (!settings_.realtime || Clock::now() >= nextTick_)) break;
         if (Clock::now() - lastProgress > std::chrono::milliseconds(settings_.stallLimitMs)) {
             problem_ = "No progress in the session for " +
@@ -58,6 +54,14 @@ bool SessionDriver::WaitForTick() {
     return true;
 }
 
+std::string SessionDriver::Problem() const {
+    if (!problem_.empty()) return problem_;
+    // The first cause, not the last word: after a desync the host's goodbye is no news.
+    if (!session_->Fault().empty()) return session_->Fault();
+    if (session_->TicksRun() == 0) return "The session ended before any battle was played";
+    return {};
+}
+
 std::string SessionDriver::Figures() const {
     const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
     const net::SessionCounters& counters = session_->Counters();
@@ -67,7 +71,8 @@ std::string SessionDriver::Figures() const {
         << session_->BytesReceived() << " sent_per_second "
         << (seconds > 0 ? double(session_->BytesSent()) / seconds : 0.0) << " input_delay "
         << lastDelay_ << " max_input_delay " << maxDelay_ << " digests_matched "
-        << counters.digestsMatched << " malformed " << counters.malformed << " forged "
-        << counters.forged << " refused " << counters.refused;
+        << counters.digestsMatched << " malformed " << counters.malformed;
+    for (std::size_t kind = 0; kind < net::kRefusalKinds; ++kind)
+        out << ' ' << net::RefusalName(net::Refusal(kind)) << ' ' << counters.refused.counts[kind];
     return out.str();
 }

@@ -28,8 +28,9 @@ class SessionDriver {
     // Waits until the next frame period can run. False when this machine's part is over: the
     // session ended, or a desync stopped the battle (see Problem()).
     bool WaitForTick();
-    // Set when the run should end in failure.
-    const std::string& Problem() const { return problem_; }
+    // Why the run should end in failure: the session's first fault, a stall, or a session that
+    // ended before any battle was played; empty when it went well.
+    std::string Problem() const;
     // Ticks run, bytes each way, input delay, packets refused.
     std::string Figures() const;
     std::uint16_t Port() const { return session_->Port(); }

@@ -110,7 +110,7 @@ int RunSdlApplication(const FormFactory& makeForm, const ScreenOptions& screen,
     while (running()) {
         const bool active = IsActive(display);
         audio.SetMuted(!active);
-        const bool polling = form.WantsIdle() && active;
+        const bool polling = form.WantsIdle(active);
         // With the timer off or suspended there is nothing to do until something happens.
         if (!polling && SDL_WaitEventTimeout(&event, 100)) dispatch(event);
         while (running() && SDL_PollEvent(&event))

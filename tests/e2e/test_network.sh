@@ -129,8 +129,13 @@ for try in $(seq 20); do
     sleep 2
 done
 [ -n "$same" ] || e2e_fail "the two games never stopped on the same frame"
-differing=$(compare -metric AE "$host_shot" "$joiner_shot" "$E2E_SHOTS/difference.png" 2>&1 ||
-    true)
+# A stall longer than half a second says whom each machine waits for on its bottom line, which
+# differs between them: the field above it must not.
+for shot in "$host_shot" "$joiner_shot"; do
+    convert "$shot" -crop 800x565+0+0 +repage "${shot%.png}-field.png"
+done
+differing=$(compare -metric AE "${host_shot%.png}-field.png" "${joiner_shot%.png}-field.png" \
+    "$E2E_SHOTS/difference.png" 2>&1 || true)
 [ "$differing" = 0 ] ||
     e2e_fail "on frame $host_frame the screens differ in $differing pixels (see $E2E_SHOTS)"
 e2e_log "both stopped on battle frame $host_frame with equal screens"

@@ -43,11 +43,13 @@ host() {
     HOST_PORT=$(port_from "$WORK/$name.out")
 }
 
-# relay NAME TO_PORT SEED: a relay that loses 10% and delays 50-150 ms; sets RELAY_PORT.
+# relay NAME TO_PORT SEED [ARGS...]: a relay that loses 10% and delays 50-150 ms, unless ARGS
+# say otherwise; sets RELAY_PORT.
 relay() {
     local name=$1 to=$2 seed=$3
+    shift 3
     "$RELAY" --to "$to" --listen 0 --drop 0.1 --delay 50-150 --seed "$seed" --seconds "$LIMIT" \
-        >"$WORK/$name.out" 2>"$WORK/$name.err" &
+        "$@" >"$WORK/$name.out" 2>"$WORK/$name.err" &
     PIDS+=($!)
     local n
     for n in $(seq 100); do
@@ -142,4 +144,20 @@ SCRIPT
 # join_script FILE: a joined machine's players fire and turn until the host ends the session.
 join_script() {
     printf '%s\nrun 1000000\n' "$ALL_PLAYERS_FIRE" >"$1"
+}
+
+# session_through_relay NAME SEED TICKS [RELAY_ARGS...]: a host and a joiner with no options,
+# the joiner behind a relay seeded SEED; the host clicks Start on its first tick, as soon as the
+# joiner is in. Both must play TICKS battle ticks alike.
+session_through_relay() {
+    local name=$1 seed=$2 ticks=$3
+    shift 3
+    host_script "$WORK/$name.replay" "$ticks"
+    join_script "$WORK/$name-join.replay"
+    host "${name}_host" "$WORK/$name.replay" --peers 2
+    relay "${name}_relay" "$HOST_PORT" "$seed" "$@"
+    join "${name}_joiner" "$WORK/$name-join.replay" "$RELAY_PORT"
+    finish "${name}_host"
+    finish "${name}_joiner"
+    same_battles "${name}_host" "${name}_joiner" "$ticks"
 }

@@ -3,6 +3,10 @@
 // between two bounds, from a seeded generator. It stops by itself after --seconds.
 //
 //   udp-relay --to PORT [--listen PORT] [--drop 0.1] [--delay 50-150] [--seed N] [--seconds S]
+//             [--hold KIND:MS]
+//
+// --hold delays every datagram towards a client that carries a session message of that kind
+// (its header: 'S', 'B', version, KIND) by MS more, so that it comes after what was sent later.
 //
 // Prints the port it listens on (useful with --listen 0) on its first line.
 #include <arpa/inet.h>
@@ -33,7 +37,17 @@ struct Settings {
     int delayMax = 150;
     unsigned seed = 1;
     int seconds = 600;
+    int holdKind = -1;
+    int holdMs = 0;
 };
+
+// Whether the datagram carries a session message of `kind` anywhere in it (ENet wraps ours).
+bool Carries(const char* bytes, std::size_t size, int kind) {
+    for (std::size_t at = 0; kind >= 0 && at + 4 <= size; ++at)
+        if (bytes[at] == 'S' && bytes[at + 1] == 'B' && (unsigned char)bytes[at + 3] == kind)
+            return true;
+    return false;
+}
 
 struct Datagram {
     Clock::time_point due;
@@ -63,7 +77,7 @@ int BoundSocket(int port) {
 
 [[noreturn]] void Usage() {
     std::fprintf(stderr, "usage: udp-relay --to PORT [--listen PORT] [--drop P] [--delay MIN-MAX] "
-                         "[--seed N] [--seconds S]\n");
+                         "[--seed N] [--seconds S] [--hold KIND:MS]\n");
     std::exit(2);
 }
 
@@ -87,12 +101,16 @@ Settings Parse(int argc, char** argv) {
         else if (arg == "--delay") {
             if (std::sscanf(value.c_str(), "%d-%d", &s.delayMin, &s.delayMax) != 2) Usage();
             end = nullptr;
+        } else if (arg == "--hold") {
+            if (std::sscanf(value.c_str(), "%d:%d", &s.holdKind, &s.holdMs) != 2) Usage();
+            end = nullptr;
         } else
             Usage();
         if (end && *end != '\0') Usage();
     }
     if (s.toPort <= 0 || s.toPort > 65535 || s.listenPort < 0 || s.listenPort > 65535 ||
-        s.drop < 0 || s.drop > 1 || s.delayMin < 0 || s.delayMax < s.delayMin || s.seconds <= 0)
+        s.drop < 0 || s.drop > 1 || s.delayMin < 0 || s.delayMax < s.delayMin || s.seconds <= 0 ||
+        (s.holdKind != -1 && (s.holdKind < 0 || s.holdKind > 255 || s.holdMs < 0)))
         Usage();
     return s;
 }
@@ -141,7 +159,10 @@ int main(int argc, char** argv) {
             ++dropped;
             return;
         }
-        const Datagram datagram{Clock::now() + std::chrono::milliseconds(delay(random)), via,
+        int late = delay(random);
+        if (from != listener && Carries(buffer, std::size_t(size), settings.holdKind))
+            late += settings.holdMs;
+        const Datagram datagram{Clock::now() + std::chrono::milliseconds(late), via,
                                 from == listener ? target : to,
                                 std::vector<char>(buffer, buffer + size)};
         inFlight.push(datagram);

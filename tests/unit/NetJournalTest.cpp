@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "game/GameForm.h"
@@ -32,7 +33,20 @@ struct Machine {
         const bool ready = game.Form().CurrentScreen == gsBattle
                                ? network->CanRunTick()
                                : isHost || session->StartWaiting();
-        if (ready) game.FramePeriod();
+        if (ready) game.FramePeriod(focused);
+    }
+    // Another window takes the focus, as the replay's `focus off` does.
+    void Focus(bool on) {
+        focused = on;
+        host.Keyboard.Foreground = on;
+    }
+    // The agreed actions of a player in a journal line "battle frame N commands A B C D ...".
+    static int Actions(const std::string& line, int player) {
+        std::istringstream words(line.substr(line.find("commands ") + 9));
+        int actions = 0;
+        for (int n = 1; n <= player; ++n)
+            words >> actions;
+        return actions;
     }
 
     HeadlessHost host;
@@ -40,6 +54,7 @@ struct Machine {
     std::unique_ptr<Session> session;
     std::unique_ptr<NetworkGame> network;
     std::vector<std::string> journal;
+    bool focused = true;
 };
 
 SessionSettings Quick() {
@@ -113,6 +128,112 @@ TEST_F(NetJournalTest, ADesyncIsJournalledOnBothMachines) {
     EXPECT_NE(host->journal.back().find("tick"), std::string::npos) << host->journal.back();
     EXPECT_EQ(host->game.Form().CurrentScreen, gsMainMenu);
     EXPECT_EQ(joiner->game.Form().CurrentScreen, gsMainMenu);
+}
+
+TEST_F(NetJournalTest, AMachineOutOfFocusPlaysOnWithItsPlayersKeysUp) {
+    ASSERT_TRUE(
+        RunUntil([&] { return host->journal.size() >= 60 && joiner->journal.size() >= 60; }));
+    // Ten seconds of battle with the host's window in the background: nobody waits for it.
+    host->Focus(false);
+    const std::size_t away = host->journal.size();
+    ASSERT_TRUE(RunUntil([&] {
+        return host->journal.size() >= away + 600 && joiner->journal.size() >= away + 600;
+    }));
+    host->Focus(true);
+    const std::size_t back = host->journal.size();
+    ASSERT_TRUE(RunUntil(
+        [&] { return host->journal.size() >= back + 60 && joiner->journal.size() >= back + 60; }));
+    const std::size_t common = std::min(host->journal.size(), joiner->journal.size());
+    for (std::size_t n = 0; n < common; ++n)
+        ASSERT_EQ(host->journal[n], joiner->journal[n]) << "line " << n;
+    // Past the input delay the host's player has every key up, the joiner's plays on.
+    for (std::size_t n = away + 20; n < back; ++n) {
+        ASSERT_EQ(Machine::Actions(host->journal[n], 1), 0) << host->journal[n];
+        ASSERT_EQ(Machine::Actions(host->journal[n], 2), 9) << host->journal[n];
+    }
+    EXPECT_EQ(Machine::Actions(host->journal[back + 40], 1), 17) << host->journal[back + 40];
+    EXPECT_EQ(host->session->CurrentRoster().machines.size(), 2u) << "nobody was dropped";
+    EXPECT_EQ(host->game.Form().CurrentScreen, gsBattle);
+    EXPECT_EQ(joiner->game.Form().CurrentScreen, gsBattle);
+}
+
+TEST_F(NetJournalTest, AStalledBattleSaysWhomItWaitsForAndWhenItDropsIt) {
+    ASSERT_TRUE(
+        RunUntil([&] { return host->journal.size() >= 60 && joiner->journal.size() >= 60; }));
+    EXPECT_EQ(host->network->WaitLine(), "") << "nothing to say while the battle runs";
+    // The joined machine hangs: after half a second the host names it, with its players.
+    std::unique_ptr<Machine> hung = std::move(joiner);
+    const auto hungAt = Clock::now();
+    std::string line;
+    // The real game's timer keeps calling the form while it waits, as here.
+    ASSERT_TRUE(RunUntil([&] {
+        host->game.FramePeriod();
+        line = host->network->WaitLine();
+        return !line.empty();
+    }));
+    EXPECT_GE(Clock::now() - hungAt, std::chrono::milliseconds(500));
+    EXPECT_EQ(line.rfind("Waiting for machine 2 (players 2, 4)... dropped in ", 0), 0u) << line;
+    // And says it on the battle screen, in the battle's green, under the frozen frame.
+    const DrawSurface& surface = host->game.Form().DXDraw.Surface();
+    int green = 0;
+    for (int y = 570; y < 590; ++y)
+        for (int x = 100; x < 400; ++x)
+            green += surface.Pixel(x, y) == surface.ColorMatch(clGreen);
+    EXPECT_GT(green, 50);
+    joiner = std::move(hung);
+    ASSERT_TRUE(RunUntil([&] { return host->network->WaitLine().empty(); }));
+}
+
+TEST_F(NetJournalTest, MenusSayWhoStartsAndALostHostLeavesAMenuThatWorks) {
+    ASSERT_TRUE(
+        RunUntil([&] { return host->journal.size() >= 30 && joiner->journal.size() >= 30; }));
+    host->host.Keyboard.Keys.set(kVkEscape);
+    ASSERT_TRUE(RunUntil([&] {
+        return host->game.Form().CurrentScreen == gsMainMenu &&
+               joiner->game.Form().CurrentScreen == gsMainMenu;
+    }));
+    host->host.Keyboard.Keys.reset(kVkEscape);
+    EXPECT_NE(joiner->network->MenuLine().find("waiting for the host to start"), std::string::npos)
+        << joiner->network->MenuLine();
+    EXPECT_EQ(host->network->MenuLine().find("waiting"), std::string::npos)
+        << host->network->MenuLine();
+    joiner->game.ClickButton("Start");
+    joiner->session->Poll();
+    joiner->game.FramePeriod();
+    EXPECT_EQ(joiner->game.Form().CurrentScreen, gsMainMenu);
+    EXPECT_NE(joiner->network->MenuLine().find("Only the host starts a battle"), std::string::npos)
+        << joiner->network->MenuLine();
+
+    // The host goes: the joined machine is in a menu whose Start plays a battle of its own.
+    host.reset();
+    ASSERT_TRUE(RunUntil([&] {
+        joiner->Step(false);
+        return joiner->session->CurrentPhase() == Session::Phase::Ended;
+    }));
+    joiner->Step(false);
+    EXPECT_NE(joiner->network->MenuLine().find("The host ended the session"), std::string::npos)
+        << joiner->network->MenuLine();
+    joiner->game.ClickButton("Start");
+    for (int n = 0; n < 10; ++n)
+        joiner->game.FramePeriod();
+    EXPECT_EQ(joiner->game.Form().CurrentScreen, gsBattle);
+    EXPECT_GE(joiner->game.Form().FrameCount, 5);
+}
+
+TEST(LocalGameFocus, ALocalGameOutOfFocusRunsNoTick) {
+    HeadlessHost host;
+    host.Errors.EchoToStderr = false;
+    HeadlessGame game{host};
+    game.Start();
+    for (int n = 0; n < 10; ++n)
+        EXPECT_TRUE(game.FramePeriod());
+    host.Keyboard.Foreground = false;
+    for (int n = 0; n < 100; ++n)
+        ASSERT_FALSE(game.FramePeriod(false)) << "period " << n;
+    EXPECT_FALSE(game.Form().WantsIdle(false)) << "the loop may sleep";
+    host.Keyboard.Foreground = true;
+    game.FramePeriod();
+    EXPECT_TRUE(game.FramePeriod());
 }
 
 } // namespace

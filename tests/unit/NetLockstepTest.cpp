@@ -254,6 +254,28 @@ TEST(NetLockstep, CommandsAgainstTheRulesAreNotTaken) {
     EXPECT_TRUE(lockstep.Ready());
 }
 
+TEST(NetCommandBook, TakesNothingPastItsWindowFromTheNextTickToRun) {
+    // However far the battle has run, a run may reach up to kWindow ticks past the next tick to
+    // run and not one more, in one piece or tick by tick.
+    for (const std::uint32_t run : {0u, 1u, 200u}) {
+        CommandBook book(0b0011);
+        const std::vector<TTickCommand> ticks(run);
+        ASSERT_EQ(book.Add(0b0011, 0, ticks),
+                  run ? CommandBook::Take::Stored : CommandBook::Take::Rejected);
+        for (std::uint32_t n = 0; n < run; ++n)
+            book.TakeNext();
+        const std::uint32_t next = book.NextTick();
+        const std::vector<TTickCommand> whole(CommandBook::kWindow);
+        EXPECT_EQ(book.Add(0b0001, next, whole), CommandBook::Take::Stored) << run;
+        EXPECT_EQ(book.Add(0b0001, next + CommandBook::kWindow, std::vector<TTickCommand>(1)),
+                  CommandBook::Take::Rejected)
+            << run;
+        const std::vector<TTickCommand> tooLong(CommandBook::kWindow + 1);
+        EXPECT_EQ(book.Add(0b0010, next, tooLong), CommandBook::Take::Rejected) << run;
+        EXPECT_EQ(book.KnownUntil(1), next) << "a rejected run leaves nothing behind";
+    }
+}
+
 TEST(NetLockstep, CommandsSurviveLossAndReorderingWithoutStalling) {
     // A third of the bundles lost, the rest 30 to 150 ms late and out of order: every tick is
     // still run alike everywhere, soon after its sample, since every bundle repeats what its
@@ -351,4 +373,23 @@ TEST(NetDigestCheck, APeersFloodIsNotHeldAndDoesNotHideAMismatch) {
     check.Local(3, 2);
     EXPECT_EQ(check.FirstMismatch(), std::optional<std::uint32_t>(3));
     EXPECT_EQ(check.Matched(), 3u);
+}
+
+TEST(NetDigestCheck, HoldsAtMostAHorizonOfDigestsWhateverEitherSideSends) {
+    // Floods from either side, at every distance from our newest tick: what waits for the
+    // other side's digest stays within one horizon each way.
+    for (const std::uint32_t start : {0u, 5000u, UINT32_MAX - 9000u}) {
+        DigestCheck remoteFlood;
+        remoteFlood.Local(start, 1);
+        for (std::uint32_t n = 1; n < 8000; ++n)
+            remoteFlood.Remote(start + n, 2);
+        EXPECT_LE(remoteFlood.Held(), std::size_t(DigestCheck::kHorizon) + 1) << start;
+        DigestCheck localRun;
+        for (std::uint32_t n = 0; n < 8000; ++n)
+            localRun.Local(start + n, 2);
+        EXPECT_LE(localRun.Held(), std::size_t(DigestCheck::kHorizon) + 1) << start;
+        // Still checking what lies within it.
+        localRun.Remote(start + 7990, 3);
+        EXPECT_EQ(localRun.FirstMismatch(), std::optional<std::uint32_t>(start + 7990)) << start;
+    }
 }

@@ -14,8 +14,6 @@ TEST(NetSessionAddress, HostAndPortTakesNamesAddressesAndTheDefaultPort) {
     } const cases[] = {
         {"example.org", "example.org", kDefaultPort},
         {"10.0.0.2:7000", "10.0.0.2", 7000},
-        {"[::1]:65535", "::1", 65535},
-        {"[fe80::1]", "fe80::1", kDefaultPort},
         {"localhost:1", "localhost", 1},
     };
     for (const Case& c : cases) {
@@ -27,6 +25,12 @@ TEST(NetSessionAddress, HostAndPortTakesNamesAddressesAndTheDefaultPort) {
     for (const char* bad : {"", ":7000", "host:", "host:0", "host:65536", "host:7x", "::1:7000",
                             "[::1", "[::1]7000", "[::1]:", "host:-1"})
         EXPECT_TRUE(std::holds_alternative<std::string>(ParseHostAndPort(bad))) << bad;
+    // IPv6, bracketed or bare, is said to be IPv6 at once, not later as a host not found.
+    for (const char* six : {"[::1]:7600", "[::1]", "::1", "fe80::1", "[fe80::1]:65535"}) {
+        const auto parsed = ParseHostAndPort(six);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << six;
+        EXPECT_NE(std::get<std::string>(parsed).find("IPv6"), std::string::npos) << six;
+    }
 }
 
 TEST(NetSessionAddress, PlayerListsAreSeatsEachOnce) {

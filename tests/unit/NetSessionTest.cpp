@@ -2,6 +2,7 @@
 // deterministic battle: they must agree tick by tick, and refuse, drop and survive as promised.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -16,10 +17,12 @@ using Clock = std::chrono::steady_clock;
 // One machine: its session and a stand-in battle whose state folds in every agreed command.
 struct Player {
     std::unique_ptr<Session> session;
-    bool frozen = false; // stops polling, as a machine that hangs
+    bool frozen = false;  // stops polling, as a machine that hangs
+    bool stalled = false; // polls (so ENet answers for it) but runs no tick
     std::uint32_t samples = 0;
     std::uint64_t state = 0;
     std::vector<std::uint64_t> states;
+    std::vector<std::uint8_t> rules;        // of the last battle started
     std::optional<std::uint32_t> divergeAt; // its battle goes its own way from this tick
     std::optional<std::uint32_t> escapeAt;  // a sample taken at this tick presses Escape
     std::optional<std::uint32_t> endedAt;   // the tick whose agreed Escape ended the battle
@@ -27,8 +30,11 @@ struct Player {
     void Frame() {
         if (frozen || !session) return;
         session->Poll();
-        if (auto start = session->TakeStart()) state = start->randomState;
-        if (!session->TickReady()) return;
+        if (auto start = session->TakeStart()) {
+            state = start->randomState;
+            rules = start->rules;
+        }
+        if (stalled || !session->TickReady()) return;
         TTickCommand sample;
         for (int seat = 0; seat < kPlayerCount; ++seat)
             if (session->Seats() & (1u << seat))
@@ -54,14 +60,16 @@ SessionSettings Quick() {
     settings.port = 0;
     settings.connectTimeoutMs = 2000;
     settings.silenceMs = 1000;
+    settings.helloMs = 500;
     return settings;
 }
 
 class NetSession : public ::testing::Test {
   protected:
-    Player& Host(std::uint8_t seats = 0) {
+    Player& Host(std::uint8_t seats = 0, std::uint32_t helloMs = Quick().helloMs) {
         SessionSettings settings = Quick();
         settings.seats = seats;
+        settings.helloMs = helloMs;
         players.push_back(std::make_unique<Player>());
         players.back()->session = Session::Host(settings);
         return *players.back();
@@ -106,6 +114,29 @@ class NetSession : public ::testing::Test {
     std::vector<std::unique_ptr<Player>> players;
 };
 
+// An ENet connection that is no machine of ours: it says only what the test makes it say, and
+// is serviced (so ENet keeps it alive) whenever the test polls.
+struct RawClient {
+    explicit RawClient(std::uint16_t port) : host(enet_host_create(nullptr, 1, 2, 0, 0)) {
+        ENetAddress address{};
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = port;
+        peer = enet_host_connect(host.get(), &address, 2, 0);
+    }
+    void Service() {
+        ENetEvent event;
+        while (enet_host_service(host.get(), &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        }
+    }
+    EnetHostPtr host;
+    ENetPeer* peer = nullptr;
+    bool connected = false;
+    bool disconnected = false;
+};
+
 } // namespace
 
 TEST_F(NetSession, FourMachinesPlayTheSameBattle) {
@@ -122,7 +153,7 @@ TEST_F(NetSession, FourMachinesPlayTheSameBattle) {
     for (auto& player : players) {
         ExpectSameStates(host, *player, 600);
         EXPECT_EQ(player->session->Counters().malformed, 0u);
-        EXPECT_EQ(player->session->Counters().forged, 0u);
+        EXPECT_EQ(player->session->Counters().refused.Total(), 0u);
         EXPECT_FALSE(player->session->DesyncTick());
     }
     // A digest every 15 ticks, each way between the host and every joined machine.
@@ -145,12 +176,15 @@ TEST_F(NetSession, TwoMachinesNeedNoOptionsAndEscapeEndsTheBattleOnBothAtOneTick
     EXPECT_EQ(host.session->CurrentPhase(), Session::Phase::Menu);
     EXPECT_EQ(joiner.session->CurrentPhase(), Session::Phase::Menu);
 
-    // The next battle starts on both as well.
+    // The next battle starts on both as well, with the rules the host gave it.
     host.states.clear();
     joiner.states.clear();
-    host.session->StartBattle(8);
+    const std::vector<std::uint8_t> rules = {3, 0, 0xFF};
+    host.session->StartBattle(8, rules);
     ASSERT_TRUE(RunTicks(50));
     ExpectSameStates(host, joiner, 50);
+    EXPECT_EQ(host.rules, rules);
+    EXPECT_EQ(joiner.rules, rules);
 }
 
 TEST_F(NetSession, JoiningFailsWithAClearMessage) {
@@ -163,6 +197,8 @@ TEST_F(NetSession, JoiningFailsWithAClearMessage) {
     } const cases[] = {
         {"another version", 0, kProtocolVersion + 1, "another version"},
         {"a seat the host has", 0b0001, kProtocolVersion, "taken"},
+        {"a seat the host has and a free one", 0b0011, kProtocolVersion, "taken"},
+        {"every seat", 0b1111, kProtocolVersion, "taken"},
     };
     for (const Case& c : cases) {
         Player& joiner = Join(c.seats, c.version);
@@ -289,6 +325,9 @@ TEST_F(NetSession, ForgedCommandsAndGarbageAreCountedAndTheBattleGoesOn) {
         enet_socket_send(raw, &address, &buffer, 1);
         send(bytes, n % 2);
         send(Encode(Bundle{1, 0, tick + std::uint32_t(n), {{0b0010, {TTickCommand{}}}}}), 0);
+        // Digests that disagree, and a stop, from a machine with no part in the battle.
+        send(Encode(Digest{1, tick + std::uint32_t(n), 0xBAD}), 1);
+        send(Encode(ReturnToMenu{1, StopReason::Desync, tick + std::uint32_t(n)}), 0);
     }
     send(Encode(Bundle{1, 0, 0, {{0b0100, {TTickCommand{}}}}}), 0);
     enet_host_flush(intruder.get());
@@ -303,8 +342,105 @@ TEST_F(NetSession, ForgedCommandsAndGarbageAreCountedAndTheBattleGoesOn) {
     }));
     ExpectSameStates(host, joiner, before + 300);
     const SessionCounters& counters = host.session->Counters();
-    EXPECT_EQ(counters.forged, 200u);
+    EXPECT_EQ(counters.refused[Refusal::Forged], 200u);
     EXPECT_GT(counters.malformed, 150u); // a few random packets may pass as a hello
-    EXPECT_GE(counters.refused, 1u);
-    EXPECT_EQ(joiner.session->Counters().forged, 0u) << "lies are not relayed";
+    EXPECT_EQ(counters.refused[Refusal::NotInBattle], 200u + 200u + 1u);
+    EXPECT_FALSE(host.session->DesyncTick());
+    EXPECT_FALSE(joiner.session->DesyncTick());
+    EXPECT_EQ(joiner.session->Counters().refused.Total(), 0u) << "lies are not relayed";
+}
+
+TEST_F(NetSession, IdleConnectionsNeitherKeepOthersOutNorStay) {
+    const EnetLibrary library;
+    // Long enough for the machines below to join while the idle connections are still there.
+    Player& host = Host(0b0001, 3000);
+    // Eight connections that never say hello, as many as the host once had room for.
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int n = 0; n < 8; ++n)
+        idle.push_back(std::make_unique<RawClient>(host.session->Port()));
+    auto serviceIdle = [&] {
+        for (auto& client : idle)
+            client->Service();
+    };
+    ASSERT_TRUE(RunUntil([&] {
+        serviceIdle();
+        return std::all_of(idle.begin(), idle.end(), [](auto& c) { return c->connected; });
+    }));
+    // Real machines still get in, up to four, and a fifth hears why not.
+    for (std::uint8_t seat : {0b0010, 0b0100, 0b1000}) {
+        Player& joiner = Join(seat);
+        ASSERT_EQ(joiner.session->CurrentPhase(), Session::Phase::Menu)
+            << joiner.session->Message();
+    }
+    Player& fifth = Join(0);
+    EXPECT_EQ(fifth.session->CurrentPhase(), Session::Phase::Ended);
+    EXPECT_EQ(fifth.session->Message(), "The session is full");
+    // Those that said nothing are sent away after the hello time; the machines stay.
+    ASSERT_TRUE(RunUntil([&] {
+        serviceIdle();
+        return std::all_of(idle.begin(), idle.end(), [](auto& c) { return c->disconnected; });
+    }));
+    EXPECT_EQ(host.session->CurrentRoster().machines.size(), 4u);
+}
+
+TEST_F(NetSession, AMachineWhoseCommandsStallIsDroppedAndTheOthersPlayOn) {
+    Player& host = Host(0b0001);
+    Player& staying = Join(0b0010);
+    Player& stalled = Join(0b0100);
+    ASSERT_TRUE(RunUntil([&] { return stalled.session->CurrentRoster().machines.size() == 3; }));
+    host.session->StartBattle(1);
+    ASSERT_TRUE(RunTicks(100));
+    // It keeps polling, so ENet answers for it: it is never silent.
+    stalled.stalled = true;
+    const std::size_t before = host.states.size();
+    ASSERT_TRUE(RunUntil([&] { return host.states.size() > before + 300; }));
+    ASSERT_TRUE(RunUntil([&] { return staying.states.size() >= host.states.size(); }));
+    ExpectSameStates(host, staying, before + 300);
+    EXPECT_EQ(host.session->CurrentRoster().machines.size(), 2u);
+}
+
+TEST_F(NetSession, TheFirstCauseIsKeptAndCountersAreRunningTotals) {
+    Player& host = Host(0b0001);
+    Join(0b0010);
+    Player& odd = Join(0b0100);
+    host.session->StartBattle(1);
+    ASSERT_TRUE(RunTicks(200));
+    const std::uint64_t matched = host.session->Counters().digestsMatched;
+    EXPECT_GE(matched, 2u * 200u / 15u);
+    // A machine that leaves takes none of the matches it made with it.
+    odd.session->Leave();
+    ASSERT_TRUE(RunUntil([&] { return host.session->CurrentRoster().machines.size() == 2; }));
+    EXPECT_GE(host.session->Counters().digestsMatched, matched);
+
+    // A desync, then the host ends the session: the desync stays the cause on the joiner.
+    Player& joiner = *players[1];
+    joiner.divergeAt = joiner.session->NextTick() + 10;
+    ASSERT_TRUE(RunUntil([&] { return joiner.session->DesyncTick().has_value(); }));
+    host.session->Leave();
+    ASSERT_TRUE(RunUntil([&] { return joiner.session->CurrentPhase() == Session::Phase::Ended; }));
+    EXPECT_EQ(joiner.session->Message(), "The host ended the session");
+    EXPECT_NE(joiner.session->Fault().find("disagree"), std::string::npos)
+        << joiner.session->Fault();
+    EXPECT_GT(joiner.session->TicksRun(), 200u);
+}
+
+TEST_F(NetSession, AnEndWithoutFaultLeavesNoFaultAndNoBattleIsSeen) {
+    Player& host = Host();
+    Player& joiner = Join();
+    host.session->Leave();
+    ASSERT_TRUE(RunUntil([&] { return joiner.session->CurrentPhase() == Session::Phase::Ended; }));
+    EXPECT_EQ(joiner.session->Message(), "The host ended the session");
+    EXPECT_EQ(joiner.session->Fault(), "");
+    EXPECT_EQ(joiner.session->TicksRun(), 0u) << "nothing played: the driver reports it";
+}
+
+TEST_F(NetSession, LeavingDoesNotWaitLongForAMachineThatNeverAnswers) {
+    Player& host = Host();
+    Player& joiner = Join();
+    joiner.frozen = true; // never acknowledges the goodbye
+    const auto started = Clock::now();
+    host.session->Leave();
+    // Half a second at most; before, the wait was 1.5 s.
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1000));
+    EXPECT_EQ(host.session->CurrentPhase(), Session::Phase::Ended);
 }

@@ -234,3 +234,51 @@ TEST(CommandLineTest, ScreenOptionsGoOverTheSettingsFilesDisplay) {
         EXPECT_EQ(ChosenScreen(ParseCommandLine(c.args).options, chosen), c.start);
     }
 }
+
+TEST(CommandLineTest, SessionOptionsKeepTheirValuesAndFollowTheirRules) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::optional<std::uint16_t> hostPort;
+        std::optional<std::string> joinHost;
+        std::uint16_t joinPort;
+        std::uint8_t players;
+        std::string error; // part of the message; "" when the arguments are good
+    };
+    const std::vector<Case> cases = {
+        {{"--host"}, 7493, {}, 0, 0, ""},
+        {{"--host", "7600"}, 7600, {}, 0, 0, ""},
+        {{"--host=1"}, 1, {}, 0, 0, ""},
+        {{"--host", "65535", "--players", "4,1"}, 65535, {}, 0, 0b1001, ""},
+        {{"--join", "example.org"}, {}, "example.org", 7493, 0, ""},
+        {{"--join=10.0.0.2:7000", "--players=2"}, {}, "10.0.0.2", 7000, 0b0010, ""},
+        {{"--join", "[::1]:7600"}, {}, {}, 0, 0, "IPv6"},
+        {{"--join", "::1"}, {}, {}, 0, 0, "IPv6"},
+        {{"--host", "0"}, {}, {}, 0, 0, "not a port"},
+        {{"--host", "65536"}, {}, {}, 0, 0, "not a port"},
+        {{"--host", "--join", "a"}, {}, {}, 0, 0, "exclude each other"},
+        {{"--join", "a", "--host", "7000"}, {}, {}, 0, 0, "exclude each other"},
+        {{"--players", "2"}, {}, {}, 0, 0, "needs --host or --join"},
+        {{"--players", "5", "--host"}, {}, {}, 0, 0, "not a list of players"},
+        {{"--join"}, {}, {}, 0, 0, "needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (std::string_view arg : c.args)
+            joined += std::string(arg) + " ";
+        SCOPED_TRACE("args: " + joined);
+        const CommandLine line = ParseCommandLine(c.args);
+        if (!c.error.empty()) {
+            EXPECT_EQ(line.action, CommandLineAction::Fail);
+            EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+            continue;
+        }
+        ASSERT_EQ(line.action, CommandLineAction::Play) << line.error;
+        EXPECT_EQ(line.options.hostPort, c.hostPort);
+        EXPECT_EQ(line.options.join.has_value(), c.joinHost.has_value());
+        if (c.joinHost && line.options.join) {
+            EXPECT_EQ(line.options.join->host, *c.joinHost);
+            EXPECT_EQ(line.options.join->port, c.joinPort);
+        }
+        EXPECT_EQ(line.options.players, c.players);
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// spacebattle-replay's command line, read through the same option table parser as the game's.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/OptionParser.h"
+#include "net/SessionAddress.h"
+
+struct ReplayArguments {
+    std::string script;
+    std::optional<std::string> state, shots, audio, lastFrame, settings;
+    bool printButtons = false;
+    // A network session: host on a port (0 takes any free one) or join one.
+    std::optional<std::uint16_t> hostPort;
+    std::optional<net::HostAndPort> join;
+    std::uint8_t players = 0; // seat bits; 0 takes the session's defaults
+    std::optional<int> peers; // hosting: machines in all before the first tick
+    bool realtime = false;
+};
+
+struct ReplayCommandLine {
+    ReplayArguments arguments;
+    std::string error; // empty when the arguments are good
+};
+
+std::span<const OptionRow<ReplayArguments>> ReplayOptionTable();
+ReplayCommandLine ParseReplayCommandLine(std::span<const std::string_view> args);
+std::string ReplayUsageText();

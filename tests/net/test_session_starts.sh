@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Every session starts, however the link treats the welcome: the host clicks Start as soon as
+# the joiner is in, once with the welcome held back 300 ms (so that what the host sends after
+# it is there first), then through lossy, late relays of several seeds (SEEDS).
+source "$(dirname "$0")/lib.sh"
+TICKS=${TICKS:-120}
+SEEDS=${SEEDS:-"1 2 3 4 5"}
+
+# Kind 2 is the welcome.
+session_through_relay held 1 "$TICKS" --drop 0 --delay 0-0 --hold 2:300
+for seed in $SEEDS; do
+    session_through_relay "seed$seed" "$seed" "$TICKS"
+done
+echo "PASS: every session started (welcome held back; seeds $SEEDS)"

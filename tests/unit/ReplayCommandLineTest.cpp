@@ -1,0 +1,84 @@
+// spacebattle-replay's command line: the script, each option's value, and the same session
+// rules as the game's.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/ReplayCommandLine.h"
+
+namespace {
+
+struct Case {
+    std::vector<std::string_view> args;
+    std::string error; // part of the message; "" when the arguments are good
+};
+
+std::string Joined(const std::vector<std::string_view>& args) {
+    std::string joined;
+    for (std::string_view arg : args)
+        joined += std::string(arg) + " ";
+    return joined;
+}
+
+} // namespace
+
+TEST(ReplayCommandLineTest, ReadsTheScriptAndEveryOptionsValue) {
+    const std::vector<std::string_view> args = {
+        "--state",      "s.jsonl", "play.replay", "--shots=dir", "--audio", "a.wav",
+        "--last-frame", "f.bmp",   "--host",      "0",           "--peers", "3",
+        "--players",    "1,3",     "--realtime"};
+    const ReplayCommandLine line = ParseReplayCommandLine(args);
+    ASSERT_EQ(line.error, "");
+    const ReplayArguments& a = line.arguments;
+    EXPECT_EQ(a.script, "play.replay");
+    EXPECT_EQ(a.state, "s.jsonl");
+    EXPECT_EQ(a.shots, "dir");
+    EXPECT_EQ(a.audio, "a.wav");
+    EXPECT_EQ(a.lastFrame, "f.bmp");
+    EXPECT_EQ(a.hostPort, std::optional<std::uint16_t>(0));
+    EXPECT_EQ(a.peers, std::optional<int>(3));
+    EXPECT_EQ(a.players, 0b0101);
+    EXPECT_TRUE(a.realtime);
+
+    const ReplayCommandLine joining =
+        ParseReplayCommandLine(std::vector<std::string_view>{"p", "--join", "host.lan:7600"});
+    ASSERT_EQ(joining.error, "");
+    ASSERT_TRUE(joining.arguments.join);
+    EXPECT_EQ(joining.arguments.join->host, "host.lan");
+    EXPECT_EQ(joining.arguments.join->port, 7600);
+    EXPECT_EQ(ParseReplayCommandLine(std::vector<std::string_view>{"--host", "7600", "p"})
+                  .arguments.hostPort,
+              std::optional<std::uint16_t>(7600));
+    EXPECT_TRUE(ParseReplayCommandLine(std::vector<std::string_view>{"--print-buttons"})
+                    .arguments.printButtons);
+}
+
+TEST(ReplayCommandLineTest, RefusesWhatTheRulesDoNotAllow) {
+    const std::vector<Case> cases = {
+        {{}, "no script"},
+        {{"a", "b"}, "unexpected argument 'b'"},
+        {{"a", "--state"}, "needs a value"},
+        {{"a", "--nonsense"}, "unknown option"},
+        {{"a", "-x"}, "unexpected argument"},
+        {{"a", "--host", "7000", "--join", "h"}, "exclude each other"},
+        {{"a", "--players", "2"}, "needs --host or --join"},
+        {{"a", "--peers", "2"}, "--peers needs --host"},
+        {{"a", "--join", "h", "--peers", "2"}, "--peers needs --host"},
+        {{"a", "--realtime"}, "--realtime needs"},
+        {{"a", "--host", "70000"}, "not a port"},
+        {{"a", "--host", "0", "--peers", "5"}, "not a number of machines"},
+        {{"a", "--join", "[::1]:7600"}, "IPv6"},
+        {{"a", "--print-buttons"}, "goes alone"},
+        {{"a", "--state", ""}, "empty"},
+    };
+    for (const Case& c : cases) {
+        const ReplayCommandLine line = ParseReplayCommandLine(c.args);
+        EXPECT_NE(line.error.find(c.error), std::string::npos)
+            << Joined(c.args) << ": " << line.error;
+    }
+    // Every option of the table is in the usage.
+    const std::string usage = ReplayUsageText();
+    for (const auto& row : ReplayOptionTable())
+        EXPECT_NE(usage.find(row.name), std::string::npos) << row.name;
+}
