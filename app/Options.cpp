@@ -8,7 +8,7 @@
 namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
-const std::array<OptionRow<Options>, 8> kOptionTable{{
+const std::array<OptionRow<Options>, 10> kOptionTable{{
     {"--help", OptionValue::None, "", "show the options and the players' keys, and exit",
      [](Options& o, std::optional<std::string_view>) {
          o.help = true;
@@ -63,6 +63,22 @@ const std::array<OptionRow<Options>, 8> kOptionTable{{
          o.players = std::get<std::uint8_t>(seats);
          return std::string();
      }},
+    {"--match", OptionValue::Required, "N",
+     "play a match: rounds until a player has won N of them (1 to 99)",
+     [](Options& o, std::optional<std::string_view> value) {
+         const auto rounds = ParseRoundsToWin(*value);
+         if (const auto* problem = std::get_if<std::string>(&rounds)) return *problem;
+         o.rules.RoundsToWin = std::get<std::uint8_t>(rounds);
+         return std::string();
+     }},
+    {"--pilots", OptionValue::Required, "LIST",
+     "computer pilots in these seats, e.g. 3:easy,4:hard (easy, normal, hard)",
+     [](Options& o, std::optional<std::string_view> value) {
+         const auto seats = ParsePilots(*value);
+         if (const auto* problem = std::get_if<std::string>(&seats)) return *problem;
+         o.rules.Seats = std::get<PilotSeats>(seats);
+         return std::string();
+     }},
 }};
 
 } // namespace
@@ -80,6 +96,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (parsed.error.empty() && line.options.players && !line.options.hostPort &&
         !line.options.join)
         parsed.error = "--players needs --host or --join";
+    if (parsed.error.empty() && !line.options.rules.Plain() &&
+        (line.options.hostPort || line.options.join))
+        parsed.error = "--match and --pilots are for a game on one machine, not yet a session";
     if (!parsed.error.empty()) {
         line.action = CommandLineAction::Fail;
         line.error = parsed.error;

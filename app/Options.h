@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/OptionParser.h"
+#include "game/BattleRules.h"
 #include "net/SessionAddress.h"
 
 // How the screen is taken: the default full screen with a mode change, a window (--window), or
@@ -23,6 +24,8 @@ struct Options {
     std::optional<std::uint16_t> hostPort;
     std::optional<net::HostAndPort> join;
     std::uint8_t players = 0; // seat bits; 0 takes the session's defaults
+    // --match N and --pilots LIST: the battle's rules; plain without them.
+    BattleRules rules;
     // Options added to the table in Options.cpp keep their values here.
 };
 

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     if (!options.record.empty()) {
         try {
             recorder.emplace(options.record);
+            if (!options.rules.Plain()) recorder->HeadLine(RulesLine(options.rules));
         } catch (const std::exception& error) {
             std::cerr << "spacebattle: --record: " << error.what() << "\n";
             return 1;
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     return RunSdlApplication(
         [&](Host& host) {
             auto form = std::make_unique<TGameForm>(host);
+            form->Rules = options.rules;
             if (session) {
                 network = std::make_unique<net::NetworkGame>(*session, *form);
                 if (recorder) {

@@ -1,5 +1,6 @@
 // spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE] [--last-frame FILE]
 //                    [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] [--realtime]
+//                    [--match N] [--pilots LIST]
 // spacebattle-replay --print-buttons
 #include <SDL.h>
 
@@ -14,6 +15,8 @@
 #include <system_error>
 #include <variant>
 
+#include "game/BattleRules.h"
+#include "game/GameForm.h"
 #include "game/MenuButtons.h"
 #include "net/SessionAddress.h"
 #include "replay/ReplayRunner.h"
@@ -29,6 +32,7 @@ int Usage() {
                  "       [--last-frame FILE.bmp]\n"
                  "       [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] "
                  "[--realtime]\n"
+                 "       [--match N] [--pilots LIST]\n"
                  "       spacebattle-replay --print-buttons\n";
     return 2;
 }
@@ -87,7 +91,7 @@ void WriteLastFrame(const ReplayRunner& runner, const std::string& file) {
 
 int main(int argc, char** argv) {
     std::optional<std::string> scriptPath, statePath, shotsDir, audioPath, lastFramePath;
-    std::optional<std::string> hostPort, joinAddress, peers, players;
+    std::optional<std::string> hostPort, joinAddress, peers, players, match, pilots;
     bool realtime = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -112,6 +116,10 @@ int main(int argc, char** argv) {
             if (!value(peers)) return Usage();
         } else if (arg == "--players") {
             if (!value(players)) return Usage();
+        } else if (arg == "--match") {
+            if (!value(match)) return Usage();
+        } else if (arg == "--pilots") {
+            if (!value(pilots)) return Usage();
         } else if (arg == "--realtime") {
             realtime = true;
         } else if (arg == "--last-frame") {
@@ -126,6 +134,14 @@ int main(int argc, char** argv) {
 
     std::optional<SessionDriverSettings> network;
     std::string problem;
+    // A script's own `rules` line takes over from these once it is reached.
+    BattleRules rules;
+    if (match && !Take(ParseRoundsToWin(*match), rules.RoundsToWin, problem))
+        return Refuse("--match: " + problem);
+    if (pilots && !Take(ParsePilots(*pilots), rules.Seats, problem))
+        return Refuse("--pilots: " + problem);
+    if (!rules.Plain() && (hostPort || joinAddress))
+        return Refuse("--match and --pilots are for a game on one machine, not yet a session");
     if (hostPort && joinAddress) return Refuse("--host and --join exclude each other");
     if (!hostPort && !joinAddress && (peers || players || realtime))
         return Refuse("--peers, --players and --realtime need --host or --join");
@@ -191,6 +207,7 @@ int main(int argc, char** argv) {
             options.audio = &*audio;
         }
         ReplayRunner runner(options);
+        runner.Form().Rules = rules;
         // The session lets go of the form before the form goes.
         struct DriverEnd {
             std::unique_ptr<SessionDriver>& driver;

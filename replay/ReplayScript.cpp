@@ -117,6 +117,12 @@ std::vector<ReplayCommand> ParseReplayScript(std::istream& script) {
                 throw ReplayScriptError(lineNumber,
                                         "a shot name is letters, digits, '-', '_' and '.', not " +
                                             QuotedWord(command.name));
+        } else if (verb == "rules") {
+            command.kind = Kind::Rules;
+            const auto rules = ParseRulesWords(std::span(words).subspan(1));
+            if (const auto* problem = std::get_if<std::string>(&rules))
+                throw ReplayScriptError(lineNumber, *problem);
+            command.rules = std::get<BattleRules>(rules);
         } else if (verb == "pad") {
             command = ParsePadLine(words, lineNumber);
         } else {

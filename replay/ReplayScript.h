@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/BattleRules.h"
 #include "platform/DXDraw.h"
 #include "platform/Gamepads.h"
 
@@ -27,6 +28,7 @@ struct ReplayCommand {
         PadDown,
         PadUp,
         PadAxis,
+        Rules,
     };
     Kind kind = Kind::Run;
     std::int64_t count = 0; // run
@@ -38,7 +40,8 @@ struct ReplayCommand {
     int pad = 0;      // pad lines, 1-based
     PadButton padButton = PadButton::A;
     PadAxis padAxis = PadAxis::LeftX;
-    int value = 0; // pad axis
+    int value = 0;     // pad axis
+    BattleRules rules; // the battles started from here on
     int line = 0;
 };
 
