@@ -1,4 +1,7 @@
 #include "app/Options.h"
+
+#include <algorithm>
+
 #include "app/SessionOptionRules.h"
 
 #include "net/Packet.h"
@@ -9,7 +12,7 @@
 namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
-const std::array<OptionRow<Options>, 9> kOptionTable{{
+const std::array<OptionRow<Options>, 11> kOptionTable{{
     {"--help", OptionValue::None, "", "show the options and the players' keys, and exit",
      [](Options& o, std::optional<std::string_view>) {
          o.help = true;
@@ -71,6 +74,22 @@ const std::array<OptionRow<Options>, 9> kOptionTable{{
          o.players = std::get<std::uint8_t>(seats);
          return std::string();
      }},
+    {"--match", OptionValue::Required, "N",
+     "play a match: rounds until a player has won N of them (1 to 99)",
+     [](Options& o, std::optional<std::string_view> value) {
+         const auto rounds = ParseRoundsToWin(*value);
+         if (const auto* problem = std::get_if<std::string>(&rounds)) return *problem;
+         o.rules.RoundsToWin = std::get<std::uint8_t>(rounds);
+         return std::string();
+     }},
+    {"--pilots", OptionValue::Required, "LIST",
+     "computer pilots in these seats, e.g. 3:easy,4:hard (easy, normal, hard)",
+     [](Options& o, std::optional<std::string_view> value) {
+         const auto seats = ParsePilots(*value);
+         if (const auto* problem = std::get_if<std::string>(&seats)) return *problem;
+         o.rules.Seats = std::get<PilotSeats>(seats);
+         return std::string();
+     }},
 }};
 
 } // namespace
@@ -86,6 +105,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (parsed.error.empty())
         parsed.error = SessionOptionProblem(line.options.hostPort.has_value(),
                                             line.options.join.has_value(), line.options.players);
+    if (parsed.error.empty() && !line.options.rules.Plain() &&
+        (line.options.hostPort || line.options.join))
+        parsed.error = "--match and --pilots are for a game on one machine, not yet a session";
     if (!parsed.error.empty()) {
         line.action = CommandLineAction::Fail;
         line.error = parsed.error;
@@ -116,4 +138,17 @@ ScreenStart ChosenScreen(const Options& options, const settings::Settings& chose
         break;
     }
     return ScreenStart::ModeChange;
+}
+
+BattleRules ChosenRules(const Options& options, const settings::Settings& chosen) {
+    // Sessions play single battles of people until the rules travel with a session's start.
+    if (options.hostPort || options.join) return options.rules;
+    BattleRules rules = options.rules;
+    if (rules.RoundsToWin == 0)
+        rules.RoundsToWin =
+            std::uint8_t(std::clamp(chosen.matchRounds, 0, BattleRules::kMostRoundsToWin));
+    if (!rules.HasPilots())
+        for (std::size_t seat = 0; seat < rules.Seats.size(); ++seat)
+            rules.Seats[seat] = PilotLevel(int(chosen.pilots[seat]));
+    return rules;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/OptionParser.h"
+#include "game/BattleRules.h"
 #include "net/SessionAddress.h"
 #include "platform/ScreenOptions.h"
 #include "settings/Settings.h"
@@ -26,6 +27,8 @@ struct Options {
     std::optional<std::uint16_t> hostPort;
     std::optional<net::HostAndPort> join;
     std::uint8_t players = 0; // seat bits; 0 takes the session's defaults
+    // --match N and --pilots LIST: the battle's rules; plain without them.
+    BattleRules rules;
     // Options added to the table in Options.cpp keep their values here.
 };
 
@@ -51,3 +54,6 @@ std::string VersionText();
 
 // How the screen is taken: --window and --fullscreen go over the settings file's display.
 ScreenStart ChosenScreen(const Options& options, const settings::Settings& chosen);
+// The battles' rules: --match and --pilots over the settings file's match and pilots (a session
+// takes only the command line's, which it refuses for now).
+BattleRules ChosenRules(const Options& options, const settings::Settings& chosen);

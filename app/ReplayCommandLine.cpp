@@ -13,7 +13,7 @@ std::string StoreText(std::optional<std::string>& target, std::optional<std::str
     return {};
 }
 
-const std::array<OptionRow<ReplayArguments>, 11> kReplayTable{{
+const std::array<OptionRow<ReplayArguments>, 13> kReplayTable{{
     {"--state", OptionValue::Required, "FILE", "write one JSON line of state per tick to FILE",
      [](ReplayArguments& a, std::optional<std::string_view> v) { return StoreText(a.state, v); }},
     {"--shots", OptionValue::Required, "DIR", "write the frames the script asks for to DIR",
@@ -28,6 +28,22 @@ const std::array<OptionRow<ReplayArguments>, 11> kReplayTable{{
      "play with the keys and pads of this settings file (no file: the classic keys)",
      [](ReplayArguments& a, std::optional<std::string_view> v) {
          return StoreText(a.settings, v);
+     }},
+    {"--match", OptionValue::Required, "N",
+     "play a match: rounds until a player has won N of them (1 to 99)",
+     [](ReplayArguments& a, std::optional<std::string_view> value) {
+         const auto rounds = ParseRoundsToWin(*value);
+         if (const auto* problem = std::get_if<std::string>(&rounds)) return *problem;
+         a.rules.RoundsToWin = std::get<std::uint8_t>(rounds);
+         return std::string();
+     }},
+    {"--pilots", OptionValue::Required, "LIST",
+     "computer pilots in these seats, e.g. 3:easy,4:hard (easy, normal, hard)",
+     [](ReplayArguments& a, std::optional<std::string_view> value) {
+         const auto seats = ParsePilots(*value);
+         if (const auto* problem = std::get_if<std::string>(&seats)) return *problem;
+         a.rules.Seats = std::get<PilotSeats>(seats);
+         return std::string();
      }},
     {"--print-buttons", OptionValue::None, "", "list the menu buttons and exit",
      [](ReplayArguments& a, std::optional<std::string_view>) {
@@ -92,6 +108,8 @@ ReplayCommandLine ParseReplayCommandLine(std::span<const std::string_view> args)
     if (error.empty())
         error = SessionOptionProblem(a.hostPort.has_value(), a.join.has_value(), a.players != 0);
     if (error.empty() && a.peers && !a.hostPort) error = "--peers needs --host";
+    if (error.empty() && !a.rules.Plain() && network)
+        error = "--match and --pilots are for a game on one machine, not yet a session";
     if (error.empty() && a.realtime && !network) error = "--realtime needs --host or --join";
     if (error.empty() && a.printButtons && args.size() != 1) error = "--print-buttons goes alone";
     if (error.empty() && !a.printButtons) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/OptionParser.h"
+#include "game/BattleRules.h"
 #include "net/SessionAddress.h"
 
 struct ReplayArguments {
@@ -20,6 +21,8 @@ struct ReplayArguments {
     std::uint8_t players = 0; // seat bits; 0 takes the session's defaults
     std::optional<int> peers; // hosting: machines in all before the first tick
     bool realtime = false;
+    // A script's own `rules` line takes over from these once it is reached.
+    BattleRules rules;
 };
 
 struct ReplayCommandLine {

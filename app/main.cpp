@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     for (const std::string& message : loaded.messages)
         std::cerr << "spacebattle: " << message << "\n";
     const settings::Settings& chosen = loaded.settings;
+    const BattleRules rules = ChosenRules(options, chosen);
     ScreenOptions screen;
     screen.Start = ChosenScreen(options, chosen);
     screen.WindowWidth = chosen.windowWidth;
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     if (!options.record.empty()) {
         try {
             recorder.emplace(options.record);
+            if (!rules.Plain()) recorder->HeadLine(RulesLine(rules));
         } catch (const std::exception& error) {
             std::cerr << "spacebattle: --record: " << error.what() << "\n";
             return 1;
@@ -111,6 +113,7 @@ int main(int argc, char** argv) {
             settings::BindKeys(chosen.keys, ShipData);
             settings::SetSound(chosen, form->DXSound, form->DXWaveList);
             form->Pads().SetSeatPlayers(settings::PadSeats(chosen));
+            form->Rules = rules;
             if (session) {
                 network = std::make_unique<net::NetworkGame>(*session, *form);
                 if (recorder) {

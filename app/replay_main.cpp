@@ -1,6 +1,7 @@
 // spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE] [--last-frame FILE]
 //                    [--settings FILE]
 //                    [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] [--realtime]
+//                    [--match N] [--pilots LIST]
 // spacebattle-replay --print-buttons
 #include <SDL.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/ReplayCommandLine.h"
+#include "game/BattleRules.h"
 #include "game/GameForm.h"
 #include "game/MenuButtons.h"
 #include "replay/ReplayRunner.h"
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
         settings::BindKeys(chosen.keys, ShipData);
         settings::SetSound(chosen, runner.Form().DXSound, runner.Form().DXWaveList);
         runner.Form().Pads().SetSeatPlayers(settings::PadSeats(chosen));
+        runner.Form().Rules = a.rules;
         // The session lets go of the form before the form goes.
         struct DriverEnd {
             std::unique_ptr<SessionDriver>& driver;

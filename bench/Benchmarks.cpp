@@ -9,6 +9,7 @@
 #include "PlainFrame.h"
 #include "PlainScale.h"
 #include "RatioReporter.h"
+#include "game/PilotCommands.h"
 #include "platform/Mixer.h"
 #include "sprites/ShipSprite.h"
 
@@ -138,6 +139,22 @@ void BM_ContactTest40(benchmark::State& state) {
     if (contacts != 0) state.SkipWithError("sprites touched");
 }
 
+// Four hard pilots (the most work a level does) looking at the fullest battle and deciding.
+void BM_FourPilots(benchmark::State& state) {
+    BenchGame game;
+    game.FillBattle();
+    TGameForm& form = game.Form();
+    PilotCommands pilots(form.Ships, form.DXSpriteEngine.Engine);
+    pilots.Seat({PilotLevel::Hard, PilotLevel::Hard, PilotLevel::Hard, PilotLevel::Hard}, 1);
+    int actions = 0;
+    for (auto _ : state) {
+        const TTickCommand command = pilots.Sample();
+        for (const TPlayerCommand& player : command.Players)
+            actions += player.Actions != 0;
+    }
+    if (actions == 0) state.SkipWithError("the pilots did nothing");
+}
+
 // The present path on its own: upload the finished frame, then the renderer's copy and show.
 void BM_PresentUpload(benchmark::State& state) {
     SurfacePtr frame(MakeRgb565Surface(800, 600));
@@ -236,6 +253,7 @@ BENCHMARK(BM_PlainBlitLoop)->Repetitions(kRepetitions)->ReportAggregatesOnly(tru
 BENCHMARK(BM_MenuFrame)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Mix8Copies)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Mix8LoudCopies)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FourPilots)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ContactTest40)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PresentUpload)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Present)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);

@@ -60,6 +60,8 @@ bool RatioReporter::PrintRatios() const {
          share("BM_Mix8LoudCopies", kAudioPeriod), true, 0.01},
         {"menu frame / 60 Hz period", "BM_MenuFrame", share("BM_MenuFrame", kFramePeriod), true,
          std::nullopt},
+        {"four pilots deciding / 60 Hz period", "BM_FourPilots",
+         share("BM_FourPilots", kFramePeriod), true, 0.01},
         {"contact test, 40 sprites / 60 Hz period", "BM_ContactTest40",
          share("BM_ContactTest40", kFramePeriod), true, std::nullopt},
         {"our present / SDL_UpdateTexture alone", "BM_Present",

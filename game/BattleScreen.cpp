@@ -2,6 +2,7 @@
 #include <string>
 
 #include "game/GameForm.h"
+#include "game/RuledBattle.h"
 #include "sprites/ShipData.h"
 #include "sprites/ShipSprite.h"
 
@@ -15,6 +16,14 @@ void TGameForm::EnterBattle() {
     TCanvas& canvas = DXDraw.Surface().Canvas();
     canvas.Brush.Color = clBlack;
     canvas.Font.Color = clGreen;
+    MakeShips();
+    if (!Rules.Plain()) {
+        ruled_ = std::make_unique<RuledBattle>(*this, Rules);
+        ruled_->ShipsMade();
+    }
+}
+
+void TGameForm::MakeShips() {
     for (int n = 1; n <= 4; ++n) {
         TShipSprite& ship = DXSpriteEngine.Engine.Create<TShipSprite>(*this);
         Ships[std::size_t(n - 1)] = &ship;
@@ -34,6 +43,7 @@ void TGameForm::BattleFrame() {
     engine.MoveAll(kMoveCount);
     engine.RemoveDead();
     engine.DrawAll();
+    if (ruled_) ruled_->Frame();
     if (Command.Escape) NextScreen = gsMainMenu;
     // Wraps as the sprites' counters do, never overflowing.
     FrameCount = std::int32_t(std::uint32_t(FrameCount) + 1u);
@@ -42,5 +52,6 @@ void TGameForm::BattleFrame() {
 
 void TGameForm::LeaveBattle() {
     DXSpriteEngine.Engine.RemoveAll();
+    ruled_.reset();
     if (Link) Link->BattleLeft();
 }

@@ -13,6 +13,9 @@
 //      command and what it returns replaces it: that is what the ships act on. A network
 //      session sends `local` to its peers and returns the command agreed for this frame.
 //      Elsewhere, and without the hook, the local command stands.
+//   4. In a battle frame with computer pilots (PilotCommands), their seats take the pilots'
+//      commands. Pilots read the battle's state, which every machine of a session shares, so
+//      they are asked after the agreement and each machine computes the same.
 // The result is TGameForm::Command, which the screens (Escape) and the ships (through
 // SpriteHost::PlayerCommand) read until the next sample.
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/RuledBattle.h"
 #include "sprites/ShipData.h"
 #include "sprites/ShipSprite.h"
 
@@ -174,6 +175,7 @@ void TGameForm::SampleCommand(TSamplePoint point) {
     LocalCommand = local;
     Command = point == TSamplePoint::BattleFrame && AgreeBattleCommand ? AgreeBattleCommand(local)
                                                                        : local;
+    if (point == TSamplePoint::BattleFrame && ruled_) ruled_->TakePilotSeats(Command);
 }
 
 const TPictureCollectionItem& TGameForm::FindPicture(const std::string& name) {
@@ -187,6 +189,10 @@ void TGameForm::PlayCue(const std::string& name, bool wait) {
 TPlayerCommand TGameForm::PlayerCommand(int playerNumber) const {
     if (playerNumber < 1 || playerNumber > kPlayerCount) return {};
     return Command.Players[std::size_t(playerNumber - 1)];
+}
+
+void TGameForm::MissileHit(const TShipSprite& ship, const TGunSprite& missile) {
+    if (ruled_) ruled_->MissileHit(ship, missile);
 }
 
 void TGameForm::ShipGone(const TShipSprite& ship) {

@@ -4,11 +4,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "assets/Bitm.h"
+#include "game/BattleRules.h"
 #include "game/Button.h"
 #include "game/CommandSource.h"
 #include "game/GameScreen.h"
@@ -28,6 +30,7 @@
 #include "sprites/SpriteHost.h"
 #include "sprites/TickCommand.h"
 
+class RuledBattle;
 class TShipSprite;
 
 class TGameForm : public TDXForm, public SpriteHost {
@@ -82,6 +85,11 @@ class TGameForm : public TDXForm, public SpriteHost {
     // The one generator of the run; only the making of moving sprites draws from it.
     TRandomGenerator Random;
 
+    // The rules the next battle is played by; plain rules play the battle as it always was.
+    BattleRules Rules;
+    // What the rules add to the battle under way (pilots, the match); null without them.
+    const RuledBattle* Ruled() const { return ruled_.get(); }
+
     void FormCreate();
     void DXDrawInitialize();
     void DXDrawFinalize();
@@ -106,6 +114,8 @@ class TGameForm : public TDXForm, public SpriteHost {
     void EnterBattle();
     void BattleFrame();
     void LeaveBattle();
+    // The four ships of a battle or a round, in player order.
+    void MakeShips();
 
     // What the sprites reach through their host.
     const TPictureCollectionItem& FindPicture(const std::string& name) override;
@@ -113,6 +123,7 @@ class TGameForm : public TDXForm, public SpriteHost {
     TRandomGenerator& RandomGenerator() override { return Random; }
     TPlayerCommand PlayerCommand(int playerNumber) const override;
     void ShipGone(const TShipSprite& ship) override;
+    void MissileHit(const TShipSprite& ship, const TGunSprite& missile) override;
 
     TDXDraw& FormDisplay() override { return DXDraw; }
 
@@ -142,4 +153,5 @@ class TGameForm : public TDXForm, public SpriteHost {
     std::vector<CommandSource*> commandSources_;
     // The font carried inside the program, for machines whose fonts give nothing usable.
     std::span<const std::uint8_t> fallbackFont_;
+    std::unique_ptr<RuledBattle> ruled_;
 };

@@ -43,6 +43,13 @@ void GameRecorder::Note(std::string_view text) {
     pending_ += '\n';
 }
 
+void GameRecorder::HeadLine(std::string_view line) {
+    std::string text;
+    for (char c : line)
+        text += c == '\n' || c == '\r' ? ' ' : c;
+    pending_ += text + "\n";
+}
+
 void GameRecorder::PointerMoved(int x, int y) {
     pending_ += "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
     pointerX_ = x;

@@ -28,6 +28,9 @@ class GameRecorder : public RunObserver {
     void Line(std::string_view line);
     // A comment line, written before the next frame period's input; the replay skips it.
     void Note(std::string_view text);
+    // A script line for the head of the file, before the game runs: what changes play, such
+    // as the battle's rules, so that the replay plays by them too.
+    void HeadLine(std::string_view line);
 
     bool Healthy() const { return writer_.Healthy(); }
     // Writes what is left and waits for it to reach the system: whether the whole recording

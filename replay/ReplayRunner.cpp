@@ -73,6 +73,9 @@ void ReplayRunner::Do(const ReplayCommand& command) {
     case Kind::PadUp:
         host_.Pads.SetButton(command.pad, command.padButton, false);
         break;
+    case Kind::Rules:
+        Form().Rules = command.rules;
+        break;
     case Kind::PadAxis:
         host_.Pads.SetAxis(command.pad, command.padAxis, std::int16_t(command.value));
         break;

@@ -128,6 +128,12 @@ std::vector<ReplayCommand> ParseReplayScript(std::istream& script) {
             command.kind = Kind::Pads;
             for (std::size_t n = 0; n < command.padOfPlayer.size(); ++n)
                 command.padOfPlayer[n] = int(Number(words[n + 1], 0, 4, lineNumber));
+        } else if (verb == "rules") {
+            command.kind = Kind::Rules;
+            const auto rules = ParseRulesWords(std::span(words).subspan(1));
+            if (const auto* problem = std::get_if<std::string>(&rules))
+                throw ReplayScriptError(lineNumber, *problem);
+            command.rules = std::get<BattleRules>(rules);
         } else if (verb == "pad") {
             command = ParsePadLine(words, lineNumber);
         } else {

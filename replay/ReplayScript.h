@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/BattleRules.h"
 #include "platform/DXDraw.h"
 #include "platform/Gamepads.h"
 
@@ -28,8 +29,9 @@ struct ReplayCommand {
         PadDown,
         PadUp,
         PadAxis,
-        Keys, // a player's five keys from now on
-        Pads, // the pad each player is driven by from now on
+        Keys,  // a player's five keys from now on
+        Pads,  // the pad each player is driven by from now on
+        Rules, // the battles' rules from now on
     };
     Kind kind = Kind::Run;
     std::int64_t count = 0; // run
@@ -46,6 +48,7 @@ struct ReplayCommand {
     // keys: fire, faster, slower, turn left, turn right as virtual-key codes
     std::array<std::uint8_t, 5> keyCodes{};
     std::array<int, 4> padOfPlayer{}; // pads: 1..4, 0 for plug order
+    BattleRules rules;                // rules: the battles started from here on
     int line = 0;
 };
 

@@ -13,4 +13,5 @@ class TGunSprite : public TMovingSprite {
     void Advance(std::int32_t moveCount) override;
 
     std::int32_t Damage = 0;
+    std::uint8_t Owner = 0; // the player who fired it
 };

@@ -57,6 +57,7 @@ void TShipSprite::Fire() {
     const double px = center.X + std::cos(radians + std::numbers::pi / 2) * kLaunchDistance;
     const double py = center.Y + std::cos(radians) * kLaunchDistance;
     TGunSprite& missile = Engine().Create<TGunSprite>(Host());
+    missile.Owner = PlayerNumber;
     missile.Speed = state.Speed + kLaunchBoost;
     missile.SetAngle(state.Angle);
     missile.X = px - kMissileHalfWidth;
@@ -96,6 +97,7 @@ void TShipSprite::HandleContact(TSprite& other) {
     if (missile && Age >= kImmunity && CanCollide) {
         Health -= missile->Damage;
         missile->MarkDead();
+        Host().MissileHit(*this, *missile);
         Host().PlayCue("AsteroidBoom", false);
     }
     // Also for every further sprite touching an exploding ship in the same test.

@@ -8,6 +8,7 @@
 #include "platform/RandomGenerator.h"
 #include "sprites/TickCommand.h"
 
+class TGunSprite;
 class TShipSprite;
 
 class SpriteHost {
@@ -23,6 +24,8 @@ class SpriteHost {
     virtual TPlayerCommand PlayerCommand(int playerNumber) const = 0;
     // `ship` is being freed: whoever keeps it at hand lets go of it now.
     virtual void ShipGone(const TShipSprite& ship) = 0;
+    // `missile` has just taken its damage off `ship`; a match keeps the score from this.
+    virtual void MissileHit(const TShipSprite& /*ship*/, const TGunSprite& /*missile*/) {}
 
   protected:
     ~SpriteHost() = default;

@@ -282,3 +282,36 @@ TEST(CommandLineTest, SessionOptionsKeepTheirValuesAndFollowTheirRules) {
         EXPECT_EQ(line.options.players, c.players);
     }
 }
+
+TEST(CommandLineTest, MatchAndPilotsGoOverTheSettingsFiles) {
+    using settings::Pilot;
+    struct Case {
+        std::vector<std::string_view> args;
+        int fileRounds;
+        Pilot fileSeat3;
+        int rounds;
+        PilotLevel seat3, seat4;
+    };
+    const Case cases[] = {
+        {{}, 0, Pilot::Human, 0, PilotLevel::Human, PilotLevel::Human}, // the plain game
+        {{}, 3, Pilot::Easy, 3, PilotLevel::Easy, PilotLevel::Human},
+        {{"--match", "5"}, 3, Pilot::Easy, 5, PilotLevel::Easy, PilotLevel::Human},
+        {{"--pilots", "4:hard"}, 3, Pilot::Easy, 3, PilotLevel::Human, PilotLevel::Hard},
+        {{}, 500, Pilot::Hard, BattleRules::kMostRoundsToWin, PilotLevel::Hard, PilotLevel::Human},
+        // A session plays people's battles: the file's match and pilots stay out of it.
+        {{"--host"}, 3, Pilot::Easy, 0, PilotLevel::Human, PilotLevel::Human},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.args.size()) + " args, file rounds " +
+                     std::to_string(c.fileRounds));
+        const CommandLine line = ParseCommandLine(c.args);
+        ASSERT_EQ(line.action, CommandLineAction::Play) << line.error;
+        settings::Settings chosen;
+        chosen.matchRounds = c.fileRounds;
+        chosen.pilots[2] = c.fileSeat3;
+        const BattleRules rules = ChosenRules(line.options, chosen);
+        EXPECT_EQ(int(rules.RoundsToWin), c.rounds);
+        EXPECT_EQ(rules.Seat(3), c.seat3);
+        EXPECT_EQ(rules.Seat(4), c.seat4);
+    }
+}
