@@ -10,7 +10,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Space Battle is an arcade game for four players at one keyboard. Each player\n"
     "flies a ship over a field that wraps at its edges, speeding up, slowing down,\n"
     "turning and firing missiles at the others; a ship whose health runs out\n"
-    "explodes.\n"
+    "explodes. In a match the last ship flying wins the round; the computer can\n"
+    "fly any ship.\n"
     "The package also holds spacebattle-replay, which plays input scripts through\n"
     "the game without a screen.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
