@@ -55,7 +55,7 @@ done
 
 # The window's class is the one the desktop entry names.
 wm_class=$(xprop -id "$GAME_WINDOW" WM_CLASS | sed 's/.*= //')
-entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/"*.desktop)
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$SPACEBATTLE_APP_ID.desktop")
 [ "$wm_class" = "\"$entry_class\", \"$entry_class\"" ] ||
     e2e_fail "window class $wm_class, desktop entry $entry_class"
 
