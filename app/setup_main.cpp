@@ -26,9 +26,10 @@ int main(int argc, char** argv) {
             file = argv[++n];
             continue;
         }
-        std::cerr << "spacebattle-setup: "
-                  << (arg == "--settings" ? "--settings needs a FILE" : "unknown option ")
-                  << (arg == "--settings" ? std::string_view() : arg) << "\n";
+        if (arg == "--settings")
+            std::cerr << "spacebattle-setup: --settings needs a FILE\n";
+        else
+            std::cerr << "spacebattle-setup: unknown option '" << arg << "'\n";
         return Usage(std::cerr, 2);
     }
     if (file.empty())
