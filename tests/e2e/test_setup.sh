@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The setup program end to end: player 1's fire rebound to G by clicking and pressing, saved,
+# The setup program end to end. A file with bad lines: the messages at the top, a clean file
+# saved, the window at another size. Player 1's fire rebound to G by clicking and pressing, saved,
 # the file holds it; Play saves, ends the setup program and starts the game with the file, and
 # in a battle G fires (a shot is heard) while the old key, Left Shift, no longer does.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
@@ -32,21 +33,74 @@ hold() {
     sleep 0.4
 }
 
+# Starts the setup program on the file $1 and waits for its window.
+start_setup() {
+    GAME_RUNS=$((GAME_RUNS + 1))
+    local run="game$GAME_RUNS" deadline=$((SECONDS + 20))
+    (cd "$E2E_TMP" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/$run.raw" \
+        exec "$SETUP" --settings "$1") >"$E2E_TMP/$run.out" 2>"$E2E_TMP/$run.err" &
+    GAME_PID=$!
+    setup_window=""
+    until setup_window=$(xdotool search --onlyvisible --name '^Space Battle Setup$' 2>/dev/null | tail -n 1) &&
+        [ -n "$setup_window" ]; do
+        e2e_game_running || e2e_fail "the setup program ended before its window showed"
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "no setup window"
+        sleep 0.1
+    done
+    xdotool windowfocus "$setup_window" 2>/dev/null || true
+    sleep 0.5
+}
+# Waits for the setup program to end and checks its status.
+expect_setup_exit() {
+    local deadline=$((SECONDS + 10)) status=0
+    while kill -0 "$GAME_PID" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the setup program did not end"
+        sleep 0.1
+    done
+    wait "$GAME_PID" || status=$?
+    GAME_PID=""
+    [ "$status" = 0 ] || e2e_fail "the setup program ended with status $status"
+}
+# Pixels of the screenshot $1 near the colour $2 $3 $4 in the rows from $5 to $6.
+count_near_in_rows() {
+    convert "$1" -crop "800x$(($6 - $5))+0+$5" -depth 8 txt:- |
+        awk -v r="$2" -v g="$3" -v b="$4" -F'[(),]' 'NR > 1 {
+            dr = $3 - r; dg = $4 - g; db = $5 - b
+            if (dr * dr < 900 && dg * dg < 900 && db * db < 900) n++ } END { print n + 0 }'
+}
+
 e2e_start_xvfb 800x600x16
-file="$E2E_TMP/chosen/settings.toml"
-GAME_RUNS=1
-(cd "$E2E_TMP" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/game1.raw" \
-    exec "$SETUP" --settings "$file") >"$E2E_TMP/game1.out" 2>"$E2E_TMP/game1.err" &
-GAME_PID=$!
-deadline=$((SECONDS + 20))
-until setup_window=$(xdotool search --onlyvisible --name '^Space Battle Setup$' 2>/dev/null | tail -n 1) &&
-    [ -n "$setup_window" ]; do
-    e2e_game_running || e2e_fail "the setup program ended before its window showed"
-    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "no setup window"
-    sleep 0.1
-done
-xdotool windowfocus "$setup_window" 2>/dev/null || true
+
+# --- A file with bad lines: named at the top and on standard error; in a smaller window the
+# buttons stay at its foot; Save writes a clean file, Quit leaves.
+bad="$E2E_TMP/bad/settings.toml"
+mkdir -p "$(dirname "$bad")"
+printf '[sound]\nvolume = 300\n[keys.player1]\nfire = "Warp"\n' >"$bad"
+start_setup "$bad"
+grep -q "settings.toml:2: sound.volume" "$E2E_TMP/game1.err" || e2e_fail "no message for line 2"
+grep -q "settings.toml:4: keys.player1.fire" "$E2E_TMP/game1.err" || e2e_fail "no message for line 4"
+shot=$(e2e_shot bad-file)
+yellow=$(count_near_in_rows "$shot" 255 230 76 0 80)
+[ "$yellow" -gt 100 ] || e2e_fail "no messages at the top of the window ($yellow yellow pixels)"
+xdotool windowsize "$setup_window" 640 480
 sleep 0.5
+shot=$(e2e_shot small-window)
+size=$(xdotool getwindowgeometry "$setup_window" | sed -n 's/.*Geometry: //p')
+[ "$size" = "640x480" ] || e2e_fail "the setup window is $size after resizing to 640x480"
+silver=$(count_near_in_rows "$shot" 192 192 192 440 470)
+[ "$silver" -gt 2000 ] || e2e_fail "no buttons at the foot of the smaller window ($silver silver pixels)"
+click_setup "67 451"
+grep -q "Warp\|300" "$bad" && e2e_fail "Save kept the bad lines: $(cat "$bad")"
+grep -qx "volume = 100" "$bad" || e2e_fail "Save did not write the default volume: $(cat "$bad")"
+grep -A1 '^\[keys.player1\]' "$bad" | grep -qx 'fire = "Left Shift"' ||
+    e2e_fail "Save did not write player 1's default fire: $(cat "$bad")"
+click_setup "324 451"
+expect_setup_exit
+e2e_log "bad file: named, saved clean; the window resized"
+
+# --- Rebinding, saving and playing.
+file="$E2E_TMP/chosen/settings.toml"
+start_setup "$file"
 e2e_shot setup >/dev/null
 
 click_setup "$FIRE_BUTTON"
@@ -59,14 +113,8 @@ grep -A1 '^\[keys.player1\]' "$file" | grep -qx 'fire = "G"' ||
     e2e_fail "the file does not give player 1 fire G: $(cat "$file")"
 e2e_log "saved: player 1 fires with G"
 
-setup_pid=$GAME_PID
 click_setup "$PLAY_BUTTON"
-deadline=$((SECONDS + 10))
-while kill -0 "$setup_pid" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the setup program did not end after Play"
-    sleep 0.1
-done
-wait "$setup_pid" || e2e_fail "the setup program ended with status $?"
+expect_setup_exit
 
 # The game, started by the setup program: take it over as the run's game.
 deadline=$((SECONDS + 20))
