@@ -32,7 +32,19 @@ std::string TestSound::Play(int volume) {
     if (!source || !SDL_LoadWAV_RW(source, 1, &spec, &raw, &length))
         return std::string("cannot read the gun shot: ") + SDL_GetError();
     const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> wave(raw, &SDL_FreeWAV);
-    if (spec.format != AUDIO_S16LSB) return "the gun shot is not 16-bit";
+    // Whatever the recording's format, the device gets 16-bit samples, which are scaled.
+    SDL_AudioCVT convert;
+    if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                          spec.channels, spec.freq) < 0)
+        return std::string("cannot convert the gun shot: ") + SDL_GetError();
+    std::vector<Uint8> bytes16(std::size_t(length) * std::size_t(std::max(convert.len_mult, 1)));
+    SDL_memcpy(bytes16.data(), wave.get(), length);
+    convert.buf = bytes16.data();
+    convert.len = int(length);
+    if (convert.needed && SDL_ConvertAudio(&convert) < 0)
+        return std::string("cannot convert the gun shot: ") + SDL_GetError();
+    const std::size_t converted = convert.needed ? std::size_t(convert.len_cvt) : length;
+    spec.format = AUDIO_S16SYS;
 
     if (device_ && (spec.freq != spec_.freq || spec.channels != spec_.channels)) {
         SDL_CloseAudioDevice(device_);
@@ -42,8 +54,8 @@ std::string TestSound::Play(int volume) {
         device_ = SDL_OpenAudioDevice(nullptr, 0, &spec, &spec_, 0);
         if (!device_) return std::string("no sound: ") + SDL_GetError();
     }
-    std::vector<Sint16> samples(length / sizeof(Sint16));
-    SDL_memcpy(samples.data(), wave.get(), samples.size() * sizeof(Sint16));
+    std::vector<Sint16> samples(converted / sizeof(Sint16));
+    SDL_memcpy(samples.data(), bytes16.data(), samples.size() * sizeof(Sint16));
     ScaleSamples(samples.data(), samples.size(), volume);
     SDL_ClearQueuedAudio(device_);
     if (SDL_QueueAudio(device_, samples.data(), Uint32(samples.size() * sizeof(Sint16))) != 0)

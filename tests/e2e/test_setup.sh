@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The setup program end to end. A file with bad lines: the messages at the top, a clean file
-# saved, the window at another size. Player 1's fire rebound to G by clicking and pressing, saved,
+# saved, the window at another size. The sound page's test shot, softer with the slider down. Player 1's fire rebound to G by clicking and pressing, saved,
 # the file holds it; Play saves, ends the setup program and starts the game with the file, and
 # in a battle G fires (a shot is heard) while the old key, Left Shift, no longer does.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
@@ -9,10 +9,14 @@ source "$(dirname "$0")/lib.sh"
 SETUP=${SPACEBATTLE_SETUP:-$(dirname "$SPACEBATTLE")/spacebattle-setup}
 [ -x "$SETUP" ] || e2e_fail "no $SETUP"
 
-# Places in the setup window (800x600, the embedded font): player 1's fire, Save, Play.
+# Places in the setup window (800x600, the embedded font).
 FIRE_BUTTON="160 115"
 SAVE_BUTTON="67 571"
 PLAY_BUTTON="195 571"
+KEYS_PAGE="57 21"
+SOUND_PAGE="273 21"
+TEST_BUTTON="490 59"
+VOLUME_QUARTER="233 59"
 
 setup_window=""
 click_setup() {
@@ -25,7 +29,7 @@ click_setup() {
 sound_after() {
     tail -c +"$(($1 + 1))" "$(e2e_audio_file)" | od -An -v -tx1 | awk '/[1-9a-f]/ { f = 1 } END { exit !f }'
 }
-audio_size() { stat -c %s "$(e2e_audio_file)"; }
+audio_size() { stat -c %s "$(e2e_audio_file)" 2>/dev/null || echo 0; }
 hold() {
     e2e_key_down "$1"
     sleep 0.6
@@ -103,6 +107,26 @@ file="$E2E_TMP/chosen/settings.toml"
 start_setup "$file"
 e2e_shot setup >/dev/null
 
+# The sound page's test shot: heard at full volume, and softer once the slider is pulled down.
+peak_after() {
+    od -An -td2 -v -w2 -j "$1" "$(e2e_audio_file)" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }'
+}
+click_setup "$SOUND_PAGE"
+start=$(audio_size)
+click_setup "$TEST_BUTTON"
+sleep 0.6
+loud=$(peak_after "$start")
+[ "$loud" -gt 8000 ] || e2e_fail "the test shot at volume 100 peaks at $loud"
+click_setup "$VOLUME_QUARTER"
+start=$(audio_size)
+click_setup "$TEST_BUTTON"
+sleep 0.6
+soft=$(peak_after "$start")
+e2e_shot sound-page >/dev/null
+[ "$soft" -gt 0 ] && [ $((soft * 2)) -lt "$loud" ] ||
+    e2e_fail "the test shot at a quarter of the slider peaks at $soft, at full volume $loud"
+click_setup "$KEYS_PAGE"
+
 click_setup "$FIRE_BUTTON"
 xdotool key g
 sleep 0.3
@@ -111,7 +135,8 @@ click_setup "$SAVE_BUTTON"
 [ -f "$file" ] || e2e_fail "Save wrote no $file"
 grep -A1 '^\[keys.player1\]' "$file" | grep -qx 'fire = "G"' ||
     e2e_fail "the file does not give player 1 fire G: $(cat "$file")"
-e2e_log "saved: player 1 fires with G"
+grep -qx "volume = 100" "$file" && e2e_fail "the file kept volume 100 after the slider moved"
+e2e_log "saved: player 1 fires with G; test shot peaks $loud, softer $soft"
 
 click_setup "$PLAY_BUTTON"
 expect_setup_exit
