@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The setup program end to end. A file with bad lines: the messages at the top, a clean file
-# saved, the window at another size. The sound page's test shot, softer with the slider down. Player 1's fire rebound to G by clicking and pressing, saved,
-# the file holds it; Play saves, ends the setup program and starts the game with the file, and
-# in a battle G fires (a shot is heard) while the old key, Left Shift, no longer does.
+# saved, the window at another size. The sound page's test shot, softer with the slider down.
+# Player 1's fire rebound to G by clicking and pressing, saved, the file holds it; Play saves,
+# ends the setup program and starts the game with the file, and in a battle G fires (a shot is
+# heard) while the old key, Left Shift, no longer does.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
