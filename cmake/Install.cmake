@@ -4,6 +4,7 @@ include(GNUInstallDirs)
 
 set(DIST_OUT ${CMAKE_BINARY_DIR}/dist)
 configure_file(dist/spacebattle.desktop.in ${DIST_OUT}/${SPACEBATTLE_APP_ID}.desktop @ONLY)
+configure_file(dist/spacebattle-setup.desktop.in ${DIST_OUT}/${SPACEBATTLE_APP_ID}.setup.desktop @ONLY)
 configure_file(dist/metainfo.xml.in ${DIST_OUT}/${SPACEBATTLE_APP_ID}.metainfo.xml @ONLY)
 
 # Debian's copyright file carries the licence text, indented as its format asks.
@@ -33,7 +34,11 @@ file(WRITE ${DIST_OUT}/copyright.tmp
      "License: Expat\n"
      " ${LICENSE_TEXT}\n\n"
      "Files: assets/DejaVuSans.ttf\n"
-     "${FONT_COPYRIGHT}\n")
+     "${FONT_COPYRIGHT}\n\n"
+     # The setup program's copies of Dear ImGui's SDL back ends.
+     "Files: setup/imgui/*\n"
+     "Copyright: 2014-2021 Omar Cornut\n"
+     "License: Expat\n")
 configure_file(${DIST_OUT}/copyright.tmp ${DIST_OUT}/copyright COPYONLY)
 
 # Manual pages and the changelog go compressed, with no name or time in the gzip header so
@@ -48,10 +53,11 @@ add_custom_command(
     DEPENDS make_manual ${DIST_OUT}/spacebattle.6.template
     VERBATIM)
 configure_file(dist/spacebattle-replay.6.in ${DIST_OUT}/spacebattle-replay.6 @ONLY)
+configure_file(dist/spacebattle-setup.6.in ${DIST_OUT}/spacebattle-setup.6 @ONLY)
 configure_file(dist/changelog.in ${DIST_OUT}/changelog @ONLY)
 
 set(COMPRESSED_DOCS)
-foreach(doc spacebattle.6 spacebattle-replay.6 changelog)
+foreach(doc spacebattle.6 spacebattle-replay.6 spacebattle-setup.6 changelog)
     add_custom_command(
         OUTPUT ${DIST_OUT}/${doc}.gz
         COMMAND sh -c "gzip -9nc \"$1\" > \"$1.gz\"" gzip ${DIST_OUT}/${doc}
@@ -103,11 +109,12 @@ install(TARGETS spacebattle RUNTIME DESTINATION \${SPACEBATTLE_PROGRAM_DIR})
 if(TARGET spacebattle-replay)
     install(TARGETS spacebattle-replay RUNTIME DESTINATION \${SPACEBATTLE_PROGRAM_DIR})
 endif()
-install(FILES ${DIST_OUT}/${SPACEBATTLE_APP_ID}.desktop
+install(TARGETS spacebattle-setup RUNTIME DESTINATION \${SPACEBATTLE_PROGRAM_DIR})
+install(FILES ${DIST_OUT}/${SPACEBATTLE_APP_ID}.desktop ${DIST_OUT}/${SPACEBATTLE_APP_ID}.setup.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${DIST_OUT}/${SPACEBATTLE_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${DIST_OUT}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-install(FILES ${DIST_OUT}/spacebattle.6.gz ${DIST_OUT}/spacebattle-replay.6.gz
+install(FILES ${DIST_OUT}/spacebattle.6.gz ${DIST_OUT}/spacebattle-replay.6.gz ${DIST_OUT}/spacebattle-setup.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${DIST_OUT}/copyright ${DIST_OUT}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -40,4 +40,29 @@ expect_in "$tmp/err" "Usage: spacebattle"
 # And the check above means something: without an option the game does try the display.
 run
 [ "$status" = 1 ] || fail "with no display and no option the game exited with $status, want 1"
+
+# The setup program: --help without a display, a bad command line refused with status 2 and
+# the usage, and without a display it fails rather than hangs.
+SPACEBATTLE=$(dirname "$SPACEBATTLE")/spacebattle-setup
+run --help
+[ "$status" = 0 ] || fail "spacebattle-setup --help exited with $status"
+expect_in "$tmp/out" "usage: spacebattle-setup [--settings FILE]"
+while IFS='|' read -r args message; do
+    read -r -a argv <<<"$args"
+    run "${argv[@]}"
+    [ "$status" = 2 ] || fail "spacebattle-setup $args exited with $status, want 2"
+    expect_in "$tmp/err" "$message"
+    expect_in "$tmp/err" "usage: spacebattle-setup"
+done <<'CASES'
+--no-such-option|unknown option '--no-such-option'
+--settings|--settings needs a FILE
+--settings a.toml --window|unknown option '--window'
+-x|unknown option '-x'
+CASES
+run --settings ""
+[ "$status" = 2 ] || fail "spacebattle-setup --settings '' exited with $status, want 2"
+run --settings "$tmp/settings.toml"
+[ "$status" = 1 ] || fail "spacebattle-setup with no display exited with $status, want 1"
+expect_in "$tmp/err" "spacebattle-setup: cannot start SDL"
+[ ! -e "$tmp/settings.toml" ] || fail "spacebattle-setup wrote a file it was not asked to save"
 echo "passed"

@@ -38,6 +38,8 @@ grep -q "^Files: assets/DejaVuSans.ttf" "$copyright" || e2e_fail "copyright lack
 grep -q "^License: bitstream-vera" "$copyright" || e2e_fail "copyright lacks the font's licence"
 export SPACEBATTLE="$root/usr/games/spacebattle"
 file "$SPACEBATTLE" | grep -q ", stripped" || e2e_fail "the packaged game is not stripped"
+setup_program="$root/usr/games/spacebattle-setup"
+file "$setup_program" | grep -q ", stripped" || e2e_fail "no stripped spacebattle-setup in usr/games"
 
 # A fontconfig that knows no font at all.
 mkdir -p "$E2E_TMP/fontcache"
@@ -64,10 +66,33 @@ done
 
 # The window's class is the one the desktop entry names.
 wm_class=$(xprop -id "$GAME_WINDOW" WM_CLASS | sed 's/.*= //')
-entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/"*.desktop)
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$SPACEBATTLE_APP_ID.desktop")
 [ "$wm_class" = "\"$entry_class\", \"$entry_class\"" ] ||
     e2e_fail "window class $wm_class, desktop entry $entry_class"
 
 e2e_click_button Exit
 e2e_expect_exit 0
+
+# The packaged setup program opens its window on the game's blue, with its own class.
+"$setup_program" --settings "$E2E_TMP/setup.toml" >"$E2E_TMP/setup.out" 2>&1 &
+GAME_PID=$!
+deadline=$((SECONDS + 20))
+until setup_window=$(xdotool search --onlyvisible --name '^Space Battle Setup$' 2>/dev/null | tail -n 1) &&
+    [ -n "$setup_window" ]; do
+    e2e_game_running || e2e_fail "the setup program ended: $(cat "$E2E_TMP/setup.out")"
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "no setup window"
+    sleep 0.1
+done
+sleep 0.5
+shot="$E2E_SHOTS/setup.png"
+import -window "$setup_window" "$shot"
+blue=$(convert "$shot" -crop 1x1+400+450 -depth 8 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
+e2e_near "$blue" "0 28 255" || e2e_fail "the setup window is $blue, not the game's blue"
+setup_class=$(xprop -id "$setup_window" WM_CLASS | sed 's/.*= //')
+setup_entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$SPACEBATTLE_APP_ID.setup.desktop")
+[ "$setup_class" = "\"$setup_entry_class\", \"$setup_entry_class\"" ] ||
+    e2e_fail "setup window class $setup_class, its desktop entry $setup_entry_class"
+kill "$GAME_PID"
+wait "$GAME_PID" 2>/dev/null || true
+GAME_PID=""
 e2e_log "passed"

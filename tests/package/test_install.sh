@@ -15,9 +15,11 @@ cd "$prefix"
 id=$SPACEBATTLE_APP_ID
 sizes=(16 32 48 64 128 256)
 expected=(
-    bin/spacebattle bin/spacebattle-replay
-    "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+    bin/spacebattle bin/spacebattle-replay bin/spacebattle-setup
+    "share/applications/$id.desktop" "share/applications/$id.setup.desktop"
+    "share/metainfo/$id.metainfo.xml"
     share/man/man6/spacebattle.6.gz share/man/man6/spacebattle-replay.6.gz
+    share/man/man6/spacebattle-setup.6.gz
     share/doc/spacebattle/copyright share/doc/spacebattle/changelog.gz
 )
 for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
@@ -36,6 +38,13 @@ wm_class=$(sed -n 's/^#define SPACEBATTLE_WM_CLASS "\(.*\)"$/\1/p' \
     "$SPACEBATTLE_BUILD/generated/version/app/Version.h")
 [ -n "$wm_class" ] || fail "no window class in Version.h"
 grep -qx "StartupWMClass=$wm_class" "$desktop" || fail "StartupWMClass is not '$wm_class'"
+# The setup program's own entry: valid, its own name, the game's icon, the class its window has.
+setup_desktop="share/applications/$id.setup.desktop"
+desktop-file-validate "$setup_desktop" || fail "desktop-file-validate rejects $setup_desktop"
+grep -qx 'Name=Space Battle Setup' "$setup_desktop" || fail "the setup entry's name"
+grep -qx 'Exec=spacebattle-setup' "$setup_desktop" || fail "the setup entry starts another program"
+grep -qx "Icon=$id" "$setup_desktop" || fail "the setup entry names another icon"
+grep -qx 'StartupWMClass=spacebattle-setup' "$setup_desktop" || fail "the setup entry's window class"
 grep -qF "<release version=\"$SPACEBATTLE_VERSION\"" "share/metainfo/$id.metainfo.xml" ||
     fail "the metainfo's release is not $SPACEBATTLE_VERSION"
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
@@ -58,11 +67,13 @@ for size in "${sizes[@]}"; do
 done
 
 # The manual pages render, and groff finds nothing to warn about.
-for page in spacebattle spacebattle-replay; do
+for page in spacebattle spacebattle-replay spacebattle-setup; do
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
         "share/man/man6/$page.6.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "$page.6: $warnings"
     man -l "share/man/man6/$page.6.gz" 2>/dev/null | grep -q "^NAME" || fail "$page.6 is empty"
 done
 grep -q "^License: Expat" share/doc/spacebattle/copyright || fail "copyright has no licence"
+grep -qx "Files: setup/imgui/\*" share/doc/spacebattle/copyright ||
+    fail "copyright does not name Dear ImGui's back ends"
 echo "passed"

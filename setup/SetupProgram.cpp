@@ -1,0 +1,158 @@
+#include "setup/SetupProgram.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "assets/EmbeddedAssets.h"
+#include "settings/SettingsFile.h"
+#include "setup/SetupPages.h"
+#include "setup/SetupUi.h"
+#include "setup/imgui/imgui_impl_sdl.h"
+#include "setup/imgui/imgui_impl_sdlrenderer.h"
+
+extern char** environ;
+
+namespace setup {
+
+namespace {
+
+constexpr int kStartWidth = 800;
+constexpr int kStartHeight = 600;
+constexpr float kFontPixels = 18.0f;
+
+struct SdlSession {
+    bool ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) == 0;
+    ~SdlSession() { SDL_Quit(); }
+};
+
+// Dear ImGui's context and its two back ends, shut down in the reverse order.
+class ImGuiSession {
+  public:
+    ImGuiSession(SDL_Window* window, SDL_Renderer* renderer) {
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ok_ = ImGui_ImplSDL2_InitForSDLRenderer(window);
+        sdlUp_ = ok_;
+        ok_ = ok_ && ImGui_ImplSDLRenderer_Init(renderer);
+        rendererUp_ = ok_;
+    }
+    ~ImGuiSession() {
+        if (rendererUp_) ImGui_ImplSDLRenderer_Shutdown();
+        if (sdlUp_) ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    ImGuiSession(const ImGuiSession&) = delete;
+    ImGuiSession& operator=(const ImGuiSession&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_ = false, sdlUp_ = false, rendererUp_ = false;
+};
+
+void UseGameFont(ImGuiIO& io) {
+    const auto font = assets::FindEmbedded("DejaVuSans.ttf");
+    if (font.empty()) return;
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false; // the bytes are the program's own
+    io.Fonts->AddFontFromMemoryTTF(const_cast<std::uint8_t*>(font.data()), int(font.size()),
+                                   kFontPixels, &config);
+}
+
+bool IsProgram(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0;
+}
+
+std::filesystem::path OwnFolder() {
+    const std::unique_ptr<char, decltype(&SDL_free)> base(SDL_GetBasePath(), &SDL_free);
+    return base ? std::filesystem::path(base.get()) : std::filesystem::path();
+}
+
+} // namespace
+
+SetupOutcome RunSetupWindow(const std::filesystem::path& file) {
+    const SdlSession sdl;
+    if (!sdl.ok) {
+        std::cerr << "spacebattle-setup: cannot start SDL: " << SDL_GetError() << "\n";
+        return SetupOutcome::Failed;
+    }
+    const WindowPtr window(SDL_CreateWindow("Space Battle Setup", SDL_WINDOWPOS_CENTERED,
+                                            SDL_WINDOWPOS_CENTERED, kStartWidth, kStartHeight,
+                                            SDL_WINDOW_RESIZABLE));
+    if (!window) {
+        std::cerr << "spacebattle-setup: cannot open a window: " << SDL_GetError() << "\n";
+        return SetupOutcome::Failed;
+    }
+    RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) {
+        std::cerr << "spacebattle-setup: cannot draw in the window: " << SDL_GetError() << "\n";
+        return SetupOutcome::Failed;
+    }
+
+    const ImGuiSession imgui(window.get(), renderer.get());
+    if (!imgui.ok()) {
+        std::cerr << "spacebattle-setup: cannot start the interface\n";
+        return SetupOutcome::Failed;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // the window is laid out afresh each time
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    UseGameFont(io);
+    ApplyGameStyle(ImGui::GetStyle());
+
+    SetupState state;
+    state.file = file;
+    settings::LoadedSettings loaded = settings::LoadSettingsFile(file, false);
+    state.settings = loaded.settings;
+    state.fileMessages = std::move(loaded.messages);
+    for (const std::string& message : state.fileMessages)
+        std::cerr << message << "\n";
+    RefreshPads(state);
+
+    while (!state.quit && !state.play) {
+        SDL_Event event;
+        // Waits a little for input so that an idle window costs next to nothing.
+        bool have = SDL_WaitEventTimeout(&event, 50) != 0;
+        while (have) {
+            if (event.type == SDL_QUIT) state.quit = true;
+            if (event.type == SDL_CONTROLLERDEVICEADDED ||
+                event.type == SDL_CONTROLLERDEVICEREMOVED)
+                RefreshPads(state);
+            const bool taken = event.type == SDL_KEYDOWN && CaptureKey(state, event.key);
+            if (!taken) ImGui_ImplSDL2_ProcessEvent(&event);
+            have = SDL_PollEvent(&event) != 0;
+        }
+        ImGui_ImplSDLRenderer_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        DrawSetup(state);
+        ImGui::Render();
+        SDL_SetRenderDrawColor(renderer.get(), 0, 28, 255, 255);
+        SDL_RenderClear(renderer.get());
+        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+        SDL_RenderPresent(renderer.get());
+    }
+    return state.play ? SetupOutcome::Play : SetupOutcome::Quit;
+}
+
+std::string StartGame(const std::filesystem::path& file) {
+    const std::string program = GameProgram(OwnFolder(), IsProgram).string();
+    const std::string fileName = file.string();
+    std::string settingsOption = "--settings";
+    char* argv[] = {const_cast<char*>(program.c_str()), settingsOption.data(),
+                    const_cast<char*>(fileName.c_str()), nullptr};
+    pid_t child = 0;
+    const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0) return "cannot start " + program + ": " + std::strerror(error);
+    return "";
+}
+
+} // namespace setup

@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The setup program end to end. A file with bad lines: the messages at the top, a clean file
+# saved, the window at another size. The sound page's test shot, softer with the slider down.
+# Player 1's fire rebound to G by clicking and pressing, saved, the file holds it; Play saves,
+# ends the setup program and starts the game with the file, and in a battle G fires (a shot is
+# heard) while the old key, Left Shift, no longer does.
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+SETUP=${SPACEBATTLE_SETUP:-$(dirname "$SPACEBATTLE")/spacebattle-setup}
+[ -x "$SETUP" ] || e2e_fail "no $SETUP"
+
+# Places in the setup window (800x600, the embedded font).
+FIRE_BUTTON="160 115"
+SAVE_BUTTON="67 571"
+PLAY_BUTTON="195 571"
+KEYS_PAGE="57 21"
+SOUND_PAGE="273 21"
+TEST_BUTTON="490 59"
+VOLUME_QUARTER="233 59"
+
+setup_window=""
+click_setup() {
+    xdotool mousemove --window "$setup_window" $1
+    sleep 0.2 # the interface sees the pointer over the button before the press
+    xdotool click 1
+    sleep 0.3
+}
+# True when the run's sound has anything but silence after byte $1.
+sound_after() {
+    tail -c +"$(($1 + 1))" "$(e2e_audio_file)" | od -An -v -tx1 | awk '/[1-9a-f]/ { f = 1 } END { exit !f }'
+}
+audio_size() { stat -c %s "$(e2e_audio_file)" 2>/dev/null || echo 0; }
+hold() {
+    e2e_key_down "$1"
+    sleep 0.6
+    e2e_key_up "$1"
+    sleep 0.4
+}
+
+# Starts the setup program on the file $1 and waits for its window.
+start_setup() {
+    GAME_RUNS=$((GAME_RUNS + 1))
+    local run="game$GAME_RUNS" deadline=$((SECONDS + 20))
+    (cd "$E2E_TMP" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/$run.raw" \
+        exec "$SETUP" --settings "$1") >"$E2E_TMP/$run.out" 2>"$E2E_TMP/$run.err" &
+    GAME_PID=$!
+    setup_window=""
+    until setup_window=$(xdotool search --onlyvisible --name '^Space Battle Setup$' 2>/dev/null | tail -n 1) &&
+        [ -n "$setup_window" ]; do
+        e2e_game_running || e2e_fail "the setup program ended before its window showed"
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "no setup window"
+        sleep 0.1
+    done
+    xdotool windowfocus "$setup_window" 2>/dev/null || true
+    sleep 0.5
+}
+# Waits for the setup program to end and checks its status.
+expect_setup_exit() {
+    local deadline=$((SECONDS + 10)) status=0
+    while kill -0 "$GAME_PID" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the setup program did not end"
+        sleep 0.1
+    done
+    wait "$GAME_PID" || status=$?
+    GAME_PID=""
+    [ "$status" = 0 ] || e2e_fail "the setup program ended with status $status"
+}
+# Pixels of the screenshot $1 near the colour $2 $3 $4 in the rows from $5 to $6.
+count_near_in_rows() {
+    convert "$1" -crop "800x$(($6 - $5))+0+$5" -depth 8 txt:- |
+        awk -v r="$2" -v g="$3" -v b="$4" -F'[(),]' 'NR > 1 {
+            dr = $3 - r; dg = $4 - g; db = $5 - b
+            if (dr * dr < 900 && dg * dg < 900 && db * db < 900) n++ } END { print n + 0 }'
+}
+
+e2e_start_xvfb 800x600x16
+
+# --- A file with bad lines: named at the top and on standard error; in a smaller window the
+# buttons stay at its foot; Save writes a clean file, Quit leaves.
+bad="$E2E_TMP/bad/settings.toml"
+mkdir -p "$(dirname "$bad")"
+printf '[sound]\nvolume = 300\n[keys.player1]\nfire = "Warp"\n' >"$bad"
+start_setup "$bad"
+grep -q "settings.toml:2: sound.volume" "$E2E_TMP/game1.err" || e2e_fail "no message for line 2"
+grep -q "settings.toml:4: keys.player1.fire" "$E2E_TMP/game1.err" || e2e_fail "no message for line 4"
+shot=$(e2e_shot bad-file)
+yellow=$(count_near_in_rows "$shot" 255 230 76 0 80)
+[ "$yellow" -gt 100 ] || e2e_fail "no messages at the top of the window ($yellow yellow pixels)"
+xdotool windowsize "$setup_window" 640 480
+sleep 0.5
+shot=$(e2e_shot small-window)
+size=$(xdotool getwindowgeometry "$setup_window" | sed -n 's/.*Geometry: //p')
+[ "$size" = "640x480" ] || e2e_fail "the setup window is $size after resizing to 640x480"
+silver=$(count_near_in_rows "$shot" 192 192 192 440 470)
+[ "$silver" -gt 2000 ] || e2e_fail "no buttons at the foot of the smaller window ($silver silver pixels)"
+click_setup "67 451"
+grep -q "Warp\|300" "$bad" && e2e_fail "Save kept the bad lines: $(cat "$bad")"
+grep -qx "volume = 100" "$bad" || e2e_fail "Save did not write the default volume: $(cat "$bad")"
+grep -A1 '^\[keys.player1\]' "$bad" | grep -qx 'fire = "Left Shift"' ||
+    e2e_fail "Save did not write player 1's default fire: $(cat "$bad")"
+click_setup "324 451"
+expect_setup_exit
+e2e_log "bad file: named, saved clean; the window resized"
+
+# --- Rebinding, saving and playing.
+file="$E2E_TMP/chosen/settings.toml"
+start_setup "$file"
+e2e_shot setup >/dev/null
+
+# The sound page's test shot: heard at full volume, and softer once the slider is pulled down.
+peak_after() {
+    od -An -td2 -v -w2 -j "$1" "$(e2e_audio_file)" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }'
+}
+click_setup "$SOUND_PAGE"
+start=$(audio_size)
+click_setup "$TEST_BUTTON"
+sleep 0.6
+loud=$(peak_after "$start")
+[ "$loud" -gt 8000 ] || e2e_fail "the test shot at volume 100 peaks at $loud"
+click_setup "$VOLUME_QUARTER"
+start=$(audio_size)
+click_setup "$TEST_BUTTON"
+sleep 0.6
+soft=$(peak_after "$start")
+e2e_shot sound-page >/dev/null
+[ "$soft" -gt 0 ] && [ $((soft * 2)) -lt "$loud" ] ||
+    e2e_fail "the test shot at a quarter of the slider peaks at $soft, at full volume $loud"
+click_setup "$KEYS_PAGE"
+
+click_setup "$FIRE_BUTTON"
+xdotool key g
+sleep 0.3
+e2e_shot rebound >/dev/null
+click_setup "$SAVE_BUTTON"
+[ -f "$file" ] || e2e_fail "Save wrote no $file"
+grep -A1 '^\[keys.player1\]' "$file" | grep -qx 'fire = "G"' ||
+    e2e_fail "the file does not give player 1 fire G: $(cat "$file")"
+grep -qx "volume = 100" "$file" && e2e_fail "the file kept volume 100 after the slider moved"
+e2e_log "saved: player 1 fires with G; test shot peaks $loud, softer $soft"
+
+click_setup "$PLAY_BUTTON"
+expect_setup_exit
+
+# The game, started by the setup program: take it over as the run's game.
+deadline=$((SECONDS + 20))
+GAME_WINDOW=""
+while [ -z "$GAME_WINDOW" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "Play started no game"
+    e2e_find_window
+    [ -n "$GAME_WINDOW" ] || sleep 0.1
+done
+GAME_PID=$(xdotool getwindowpid "$GAME_WINDOW")
+[ -n "$GAME_PID" ] || e2e_fail "no process for the game's window"
+tr '\0' ' ' </proc/"$GAME_PID"/cmdline | grep -qF -- "--settings $file" ||
+    e2e_fail "the game was not started with the file: $(tr '\0' ' ' </proc/"$GAME_PID"/cmdline)"
+e2e_focus
+e2e_move 600 500
+read -r start_left start_top <<<"$(e2e_button_corner Start)"
+e2e_wait_rgb $((start_left + 72)) $((start_top + 22)) 192 192 192 menu >/dev/null
+e2e_click_button Start
+e2e_move 795 595
+e2e_wait_rgb 700 20 0 0 0 battle >/dev/null
+sleep 0.5
+
+before=$(audio_size)
+hold shift
+sleep 0.3
+e2e_shot old-key >/dev/null
+sound_after "$before" && e2e_fail "Left Shift still fires"
+before=$(audio_size)
+hold g
+e2e_shot new-key >/dev/null
+sound_after "$before" || e2e_fail "G fired no shot"
+
+e2e_key_down Escape
+sleep 0.12
+e2e_key_up Escape
+e2e_wait_rgb 5 5 0 28 255 menu-again >/dev/null
+sleep 0.3
+e2e_key_down Escape
+sleep 0.12
+e2e_key_up Escape
+deadline=$((SECONDS + 10))
+while kill -0 "$GAME_PID" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || e2e_fail "the game did not end"
+    sleep 0.1
+done
+GAME_PID=""
+e2e_log "passed: rebound by clicking and pressing, saved, played; G fires, Left Shift does not"
