@@ -13,7 +13,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+launcher=()
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DSPACEBATTLE_FUZZ=ON -DSPACEBATTLE_TESTS=OFF -DSPACEBATTLE_BENCHMARKS=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target replay_fuzzer packet_fuzzer
 [ "${1:-}" = "--build-only" ] && exit 0
