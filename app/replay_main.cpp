@@ -41,7 +41,7 @@ int Usage(const std::string& problem) {
 // One line a button, for scripts that find buttons by caption: screen, caption, left, top,
 // width, height, centre x and y, in surface pixels.
 int PrintButtons() {
-    for (const TMenuButton& b : kMenuButtons)
+    for (const MenuButtonEntry& b : kMenuButtons)
         std::cout << GameScreenName(b.Screen) << ' ' << b.Caption << ' ' << b.Left << ' ' << b.Top
                   << ' ' << b.Width << ' ' << b.Height << ' ' << b.CentreX() << ' ' << b.CentreY()
                   << '\n';

@@ -94,22 +94,22 @@ void BM_MenuFrame(benchmark::State& state) {
 // Eight copies of two seconds of noise at the output's rate, longer than any of the game's
 // sounds, each `loudness` of full scale, looped so that they stay busy.
 void MixEightCopies(benchmark::State& state, double loudness) {
-    auto samples = std::make_shared<TSamples>(88200);
+    auto samples = std::make_shared<SoundSamples>(88200);
     std::uint32_t seed = 1;
     for (std::int16_t& sample : *samples) {
         seed = seed * 1664525u + 1013904223u;
         sample = std::int16_t(double(std::int16_t(seed >> 16)) * loudness);
     }
-    std::vector<std::unique_ptr<TPlayCopy>> copies;
+    std::vector<std::unique_ptr<PlayCopy>> copies;
     for (int n = 0; n < 8; ++n) {
-        auto copy = std::make_unique<TPlayCopy>();
+        auto copy = std::make_unique<PlayCopy>();
         copy->Samples = samples;
         copy->Position = std::size_t(n) * 5000;
         copy->Looped = true; // busy for ever
         copy->Busy = true;
         copies.push_back(std::move(copy));
     }
-    TMixer mixer;
+    Mixer mixer;
     std::vector<std::int16_t> period(1024);
     for (auto _ : state) {
         mixer.Mix(copies, period);
@@ -148,8 +148,8 @@ void BM_FourPilots(benchmark::State& state) {
     pilots.Seat({PilotLevel::Hard, PilotLevel::Hard, PilotLevel::Hard, PilotLevel::Hard}, 1);
     int actions = 0;
     for (auto _ : state) {
-        const TTickCommand command = pilots.Sample();
-        for (const TPlayerCommand& player : command.Players)
+        const TickCommand command = pilots.Sample();
+        for (const ShipCommand& player : command.Players)
             actions += player.Actions != 0;
     }
     if (actions == 0) state.SkipWithError("the pilots did nothing");

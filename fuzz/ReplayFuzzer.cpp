@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using Kind = ReplayCommand::Kind;
     FuzzedDataProvider input(data, size);
     Player player;
-    TRoster roster;
+    ShipRoster roster;
     FillRoster(roster);
     while (input.remaining_bytes() > 0 && !player.Done()) {
         ReplayCommand command;
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 8:
         case 9: {
             // A click in the middle of any menu button, whichever screen is showing.
-            const TMenuButton& button =
+            const MenuButtonEntry& button =
                 kMenuButtons[input.ConsumeIntegralInRange<std::size_t>(0, kMenuButtons.size() - 1)];
             command.kind = Kind::Move;
             command.x = button.CentreX();

@@ -36,7 +36,7 @@ void TGameForm::MakeShips() {
 
 void TGameForm::BattleFrame() {
     // The frame acts on the input as it is now, not as at the start of the tick.
-    SampleCommand(TSamplePoint::BattleFrame);
+    SampleCommand(SamplePoint::BattleFrame);
     DrawSurface& surface = DXDraw.Surface();
     surface.Fill(surface.ColorMatch(clBlack));
     TSpriteEngine& engine = DXSpriteEngine.Engine;

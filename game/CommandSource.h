@@ -5,7 +5,7 @@
 // the start of every tick, and again at the start of every battle frame. One sample is built
 // in TGameForm::SampleCommand, in this order:
 //   1. Each source the form holds is asked for its view of the present moment, and the views
-//      are OR-ed together with TTickCommand::Add. The first source is always the keyboard read
+//      are OR-ed together with TickCommand::Add. The first source is always the keyboard read
 //      through the roster's key table (KeyboardCommands); more are added with
 //      TGameForm::AddCommandSource, e.g. the gamepads.
 //   2. That is this machine's own command: TGameForm::LocalCommand.
@@ -25,5 +25,5 @@ class CommandSource {
   public:
     virtual ~CommandSource() = default;
     // Reads the device as it is now; what it asks for, to be OR-ed into the sample.
-    virtual TTickCommand Sample() = 0;
+    virtual TickCommand Sample() = 0;
 };

@@ -69,7 +69,7 @@ void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
             return;
         }
     }
-    SampleCommand(TSamplePoint::TickStart);
+    SampleCommand(SamplePoint::TickStart);
     if (ApplicationActive()) MovePointerWithPads();
     RunFrame(CurrentScreen);
     if (NextScreen != gsNone) {
@@ -166,16 +166,16 @@ void TGameForm::RemoveCommandSource(CommandSource& source) {
     std::erase(commandSources_, &source);
 }
 
-void TGameForm::SampleCommand(TSamplePoint point) {
-    TTickCommand local;
+void TGameForm::SampleCommand(SamplePoint point) {
+    TickCommand local;
     for (CommandSource* source : commandSources_)
         local.Add(source->Sample());
     // Out of focus only in a session: this machine's players have their keys up.
-    if (!ApplicationActive()) local = TTickCommand{};
+    if (!ApplicationActive()) local = TickCommand{};
     LocalCommand = local;
-    Command = point == TSamplePoint::BattleFrame && AgreeBattleCommand ? AgreeBattleCommand(local)
-                                                                       : local;
-    if (point == TSamplePoint::BattleFrame && ruled_) ruled_->TakePilotSeats(Command);
+    Command =
+        point == SamplePoint::BattleFrame && AgreeBattleCommand ? AgreeBattleCommand(local) : local;
+    if (point == SamplePoint::BattleFrame && ruled_) ruled_->TakePilotSeats(Command);
 }
 
 const TPictureCollectionItem& TGameForm::FindPicture(const std::string& name) {
@@ -186,7 +186,7 @@ void TGameForm::PlayCue(const std::string& name, bool wait) {
     DXWaveList.Find(name).Play(wait);
 }
 
-TPlayerCommand TGameForm::PlayerCommand(int playerNumber) const {
+ShipCommand TGameForm::PlayerCommand(int playerNumber) const {
     if (playerNumber < 1 || playerNumber > kPlayerCount) return {};
     return Command.Players[std::size_t(playerNumber - 1)];
 }

@@ -66,8 +66,8 @@ class TGameForm : public TDXForm, public SpriteHost {
 
     // The players' input at the last sample, as the screens and ships act on it; and what this
     // machine's own sources gave at that sample. See CommandSource.h for how a sample is made.
-    TTickCommand Command;
-    TTickCommand LocalCommand;
+    TickCommand Command;
+    TickCommand LocalCommand;
     // A source whose view is OR-ed into every sample from now on; it must outlive the form or
     // be removed first.
     void AddCommandSource(CommandSource& source);
@@ -75,7 +75,7 @@ class TGameForm : public TDXForm, public SpriteHost {
     // The pads' source, for the players each pad drives.
     PadCommands& Pads() { return pads_; }
     // When set, replaces the local command of each battle frame with what it returns.
-    std::function<TTickCommand(const TTickCommand& local)> AgreeBattleCommand;
+    std::function<TickCommand(const TickCommand& local)> AgreeBattleCommand;
     // The network session this form plays in, if any; it must outlive the form or unset this.
     SessionLink* Link = nullptr;
     // Plays in a session (or no longer, with nullptr). The others must not wait for this
@@ -83,7 +83,7 @@ class TGameForm : public TDXForm, public SpriteHost {
     void AttachSession(SessionLink* link);
 
     // The one generator of the run; only the making of moving sprites draws from it.
-    TRandomGenerator Random;
+    RandomSource Random;
 
     // The rules the next battle is played by; plain rules play the battle as it always was.
     BattleRules Rules;
@@ -102,7 +102,7 @@ class TGameForm : public TDXForm, public SpriteHost {
     void DXDrawMouseUp(TMouseButton button, int x, int y);
     void MakeButton(const std::string& caption, std::int32_t left, std::int32_t top,
                     std::int32_t width, std::int32_t height, TDXBtn& button);
-    void MakeButton(const TMenuButton& entry, TDXBtn& button);
+    void MakeButton(const MenuButtonEntry& entry, TDXBtn& button);
     bool DrawButton(const TDXBtn& button);
 
     void EnterMenu();
@@ -120,8 +120,8 @@ class TGameForm : public TDXForm, public SpriteHost {
     // What the sprites reach through their host.
     const TPictureCollectionItem& FindPicture(const std::string& name) override;
     void PlayCue(const std::string& name, bool wait) override;
-    TRandomGenerator& RandomGenerator() override { return Random; }
-    TPlayerCommand PlayerCommand(int playerNumber) const override;
+    RandomSource& RandomGenerator() override { return Random; }
+    ShipCommand PlayerCommand(int playerNumber) const override;
     void ShipGone(const TShipSprite& ship) override;
     void MissileHit(const TShipSprite& ship, const TGunSprite& missile) override;
 
@@ -137,8 +137,8 @@ class TGameForm : public TDXForm, public SpriteHost {
     const TDXTimer& FormTimer() const override { return DXTimer; }
 
   private:
-    enum class TSamplePoint { TickStart, BattleFrame };
-    void SampleCommand(TSamplePoint point);
+    enum class SamplePoint { TickStart, BattleFrame };
+    void SampleCommand(SamplePoint point);
     void LoadStoredContents();
     void DrawPointer();
     void ShowWaitLine();
@@ -149,7 +149,7 @@ class TGameForm : public TDXForm, public SpriteHost {
 
     KeyboardCommands keyboard_;
     PadCommands pads_;
-    TPadPointer padPointer_;
+    PadPointer padPointer_;
     std::vector<CommandSource*> commandSources_;
     // The font carried inside the program, for machines whose fonts give nothing usable.
     std::span<const std::uint8_t> fallbackFont_;

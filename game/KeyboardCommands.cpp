@@ -2,11 +2,11 @@
 
 #include "platform/VirtualKeys.h"
 
-TTickCommand CommandFromKeys(const TDXInput& input, const TRoster& roster) {
-    TTickCommand command;
+TickCommand CommandFromKeys(const TDXInput& input, const ShipRoster& roster) {
+    TickCommand command;
     for (std::size_t n = 0; n < command.Players.size(); ++n) {
         const TShipKeys& keys = roster[n].KeyCodes;
-        TPlayerCommand& player = command.Players[n];
+        ShipCommand& player = command.Players[n];
         if (input.KeyDown(keys.Fire)) player.Set(saFire);
         if (input.KeyDown(keys.SpeedUp)) player.Set(saSpeedUp);
         if (input.KeyDown(keys.SlowDown)) player.Set(saSlowDown);
@@ -17,7 +17,7 @@ TTickCommand CommandFromKeys(const TDXInput& input, const TRoster& roster) {
     return command;
 }
 
-TTickCommand KeyboardCommands::Sample() {
+TickCommand KeyboardCommands::Sample() {
     input_.Update();
     return CommandFromKeys(input_, roster_);
 }

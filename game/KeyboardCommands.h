@@ -8,16 +8,16 @@
 
 // The command the keys of the keyboard's last sample give: each player's five keys as listed
 // in `roster`, and Escape.
-TTickCommand CommandFromKeys(const TDXInput& input, const TRoster& roster);
+TickCommand CommandFromKeys(const TDXInput& input, const ShipRoster& roster);
 
 class KeyboardCommands : public CommandSource {
   public:
-    KeyboardCommands(TDXInput& input, const TRoster& roster) : input_(input), roster_(roster) {}
+    KeyboardCommands(TDXInput& input, const ShipRoster& roster) : input_(input), roster_(roster) {}
 
     // A fresh sample of the whole keyboard, read through the roster.
-    TTickCommand Sample() override;
+    TickCommand Sample() override;
 
   private:
     TDXInput& input_;
-    const TRoster& roster_;
+    const ShipRoster& roster_;
 };

@@ -9,7 +9,7 @@
 
 #include "game/GameScreen.h"
 
-struct TMenuButton {
+struct MenuButtonEntry {
     TGameScreen Screen;
     std::string_view Caption;
     std::int32_t Left;
@@ -22,10 +22,10 @@ struct TMenuButton {
     constexpr std::int32_t CentreY() const { return Top + Height / 2; }
 };
 
-enum TMenuButtonId : std::uint8_t { mbExit, mbStart, mbSettings, mbBack, mbPlayer1 };
+enum MenuButtonId : std::uint8_t { mbExit, mbStart, mbSettings, mbBack, mbPlayer1 };
 
-// In drawing order within each screen; indexed by TMenuButtonId.
-inline constexpr std::array<TMenuButton, 5> kMenuButtons{{
+// In drawing order within each screen; indexed by MenuButtonId.
+inline constexpr std::array<MenuButtonEntry, 5> kMenuButtons{{
     {gsMainMenu, "Exit", 100, 100, 75, 25},
     {gsMainMenu, "Start", 100, 300, 75, 25},
     {gsMainMenu, "Settings", 300, 300, 75, 25},
@@ -33,13 +33,13 @@ inline constexpr std::array<TMenuButton, 5> kMenuButtons{{
     {gsSettings, "Player1", 200, 100, 75, 25},
 }};
 
-constexpr const TMenuButton& MenuButton(TMenuButtonId id) {
+constexpr const MenuButtonEntry& MenuButton(MenuButtonId id) {
     return kMenuButtons[id];
 }
 
 // The button with that caption on any screen; captions are unique.
-constexpr std::optional<TMenuButton> FindMenuButton(std::string_view caption) {
-    for (const TMenuButton& button : kMenuButtons)
+constexpr std::optional<MenuButtonEntry> FindMenuButton(std::string_view caption) {
+    for (const MenuButtonEntry& button : kMenuButtons)
         if (button.Caption == caption) return button;
     return std::nullopt;
 }

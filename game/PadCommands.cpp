@@ -27,11 +27,11 @@ SeatPlayers SeatPlayersFor(const std::array<int, kPadSeats>& padOfPlayer) {
     return players;
 }
 
-TTickCommand PadCommands::Sample() {
+TickCommand PadCommands::Sample() {
     input_.Update();
-    const TTickCommand bySeat = PadCommand(input_.Seats());
+    const TickCommand bySeat = PadCommand(input_.Seats());
     if (players_ == kPlugOrder) return bySeat;
-    TTickCommand command;
+    TickCommand command;
     command.Escape = bySeat.Escape;
     for (std::size_t seat = 0; seat < players_.size(); ++seat)
         command.Players[std::size_t(players_[seat])] = bySeat.Players[seat];

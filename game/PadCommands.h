@@ -23,13 +23,13 @@ class PadCommands : public CommandSource {
     explicit PadCommands(GamepadDevice* device) : input_(device) {}
 
     // A fresh sample of every seat's pad, as the players' actions and Escape.
-    TTickCommand Sample() override;
+    TickCommand Sample() override;
     // The pads as they were at the last sample.
     const PadSeatStates& Seats() const { return input_.Seats(); }
 
     void SetSeatPlayers(const SeatPlayers& players) { players_ = players; }
 
   private:
-    TPadInput input_;
+    PadInput input_;
     SeatPlayers players_ = kPlugOrder;
 };

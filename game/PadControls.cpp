@@ -22,14 +22,14 @@ int StickStep(std::int16_t value) {
 
 } // namespace
 
-TTickCommand PadCommand(const PadSeatStates& seats) {
-    TTickCommand command;
+TickCommand PadCommand(const PadSeatStates& seats) {
+    TickCommand command;
     for (std::size_t n = 0; n < seats.size(); ++n) {
         const PadState& pad = seats[n];
         if (!pad.Connected) continue;
         const std::int16_t x = pad.Axis(PadAxis::LeftX);
         const std::int16_t y = pad.Axis(PadAxis::LeftY);
-        TPlayerCommand& player = command.Players[n];
+        ShipCommand& player = command.Players[n];
         if (pad.Down(PadButton::A)) player.Set(saFire);
         // Stick up reads negative.
         if (pad.Down(PadButton::DpadUp) || PushedBack(y, kPadStickDeadZone) ||
@@ -57,9 +57,9 @@ TPoint PadPointerStep(const PadState& pad) {
     return TPoint{dx, dy};
 }
 
-TPadPointerStep TPadPointer::Update(const PadSeatStates& seats, TPoint pointer, int width,
-                                    int height, bool inMenus) {
-    TPadPointerStep step;
+PadPointerMove PadPointer::Update(const PadSeatStates& seats, TPoint pointer, int width, int height,
+                                  bool inMenus) {
+    PadPointerMove step;
     TPoint by{0, 0};
     for (std::size_t n = 0; n < seats.size(); ++n) {
         const bool down = seats[n].Connected && seats[n].Down(PadButton::A);

@@ -21,14 +21,14 @@ constexpr int kPadPointerDpadStep = 4;
 // The players' command from their pads: d-pad or left stick left/right turn, d-pad or stick
 // up/down and the right/left trigger go faster/slower, the south button fires; Start or Back
 // on any pad is Escape.
-TTickCommand PadCommand(const PadSeatStates& seats);
+TickCommand PadCommand(const PadSeatStates& seats);
 
 // How far one tick moves the menu pointer for this pad: the left stick in proportion to how far
 // it is pushed past the dead zone, the d-pad at a steady pace.
 TPoint PadPointerStep(const PadState& pad);
 
 // The pointer work of one tick in the menus.
-struct TPadPointerStep {
+struct PadPointerMove {
     TPoint To;          // where the pointer is after the tick
     bool Moved = false; // To differs from where it was
     bool Down = false;  // a south button went down
@@ -37,11 +37,11 @@ struct TPadPointerStep {
 
 // Follows the pads' south buttons from tick to tick: a press is a click only when it began in
 // the menus, so a shot held from a battle into the menu clicks nothing.
-class TPadPointer {
+class PadPointer {
   public:
     // One tick; with `inMenus` false nothing moves and no press begins.
-    TPadPointerStep Update(const PadSeatStates& seats, TPoint pointer, int width, int height,
-                           bool inMenus);
+    PadPointerMove Update(const PadSeatStates& seats, TPoint pointer, int width, int height,
+                          bool inMenus);
 
   private:
     std::array<bool, kPadSeats> held_{};     // the south button at the last tick

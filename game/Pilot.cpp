@@ -126,8 +126,8 @@ void Pilot::Look(const BattleView& view) {
     aimError_ = (random_.Next(2001) - 1000) / 1000.0 * skill_.AimNoise;
 }
 
-TPlayerCommand Pilot::Fly(const BattleView& view) {
-    TPlayerCommand command;
+ShipCommand Pilot::Fly(const BattleView& view) {
+    ShipCommand command;
     const ShipView& me = view.Ships[std::size_t(player_ - 1)];
     if (!me.Flying) return command;
     ++sinceSeen_;

@@ -35,7 +35,7 @@ class Pilot {
     Pilot(int playerNumber, PilotLevel level, std::uint32_t seed);
 
     // The command for the frame about to run.
-    TPlayerCommand Fly(const BattleView& view);
+    ShipCommand Fly(const BattleView& view);
 
     int PlayerNumber() const { return player_; }
     int Target() const { return target_; }
@@ -45,7 +45,7 @@ class Pilot {
 
     int player_;
     PilotSkill skill_;
-    TRandomGenerator random_;
+    RandomSource random_;
     int untilLook_ = 0;
     int target_ = 0;    // the player aimed at; 0 for none
     ShipView seen_;     // the target as last seen

@@ -21,8 +21,8 @@ void PilotCommands::Seat(const PilotSeats& seats, std::uint32_t seed) {
     }
 }
 
-TTickCommand PilotCommands::Sample() {
-    TTickCommand command;
+TickCommand PilotCommands::Sample() {
+    TickCommand command;
     if (pilots_.empty()) return command;
     LookAtBattle(ships_, engine_, view_);
     for (Pilot& pilot : pilots_)
@@ -30,8 +30,8 @@ TTickCommand PilotCommands::Sample() {
     return command;
 }
 
-void PilotCommands::TakeSeats(TTickCommand& command) {
-    const TTickCommand flown = Sample();
+void PilotCommands::TakeSeats(TickCommand& command) {
+    const TickCommand flown = Sample();
     for (const Pilot& pilot : pilots_) {
         const auto seat = std::size_t(pilot.PlayerNumber() - 1);
         command.Players[seat] = flown.Players[seat];

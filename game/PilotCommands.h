@@ -22,9 +22,9 @@ class PilotCommands : public CommandSource {
     // (taken from the battle) and its seat.
     void Seat(const PilotSeats& seats, std::uint32_t seed);
     // Looks at the battle and flies every pilot one frame.
-    TTickCommand Sample() override;
+    TickCommand Sample() override;
     // The pilots' seats in `command` take the pilots' commands for this frame.
-    void TakeSeats(TTickCommand& command);
+    void TakeSeats(TickCommand& command);
 
     const std::vector<Pilot>& Pilots() const { return pilots_; }
 

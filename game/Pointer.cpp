@@ -16,7 +16,7 @@ void TGameForm::DXDrawMouseUp(TMouseButton /*button*/, int x, int y) {
 
 void TGameForm::MovePointerWithPads() {
     const bool inMenus = CurrentScreen == gsMainMenu || CurrentScreen == gsSettings;
-    const TPadPointerStep step =
+    const PadPointerMove step =
         padPointer_.Update(pads_.Seats(), MousePos, DXDraw.Width, DXDraw.Height, inMenus);
     // Through the display's handlers, in surface pixels, as if the mouse had done it.
     if (step.Moved && DXDraw.OnMouseMove) DXDraw.OnMouseMove(step.To.X, step.To.Y);
@@ -39,7 +39,7 @@ void TGameForm::MakeButton(const std::string& caption, std::int32_t left, std::i
     button.Height = height;
 }
 
-void TGameForm::MakeButton(const TMenuButton& entry, TDXBtn& button) {
+void TGameForm::MakeButton(const MenuButtonEntry& entry, TDXBtn& button) {
     MakeButton(std::string(entry.Caption), entry.Left, entry.Top, entry.Width, entry.Height,
                button);
 }

@@ -23,7 +23,7 @@ class RuledBattle {
     // seated afresh, seeded from the battle's generator (read, never drawn from).
     void ShipsMade();
     // In each battle frame, after any agreement: the pilots fly their seats.
-    void TakePilotSeats(TTickCommand& command) { pilots_.TakeSeats(command); }
+    void TakePilotSeats(TickCommand& command) { pilots_.TakeSeats(command); }
     void MissileHit(const TShipSprite& ship, const TGunSprite& missile);
     // After the frame's sprites moved and were drawn: the match moves on and is shown.
     void Frame();

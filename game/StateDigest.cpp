@@ -92,9 +92,9 @@ void AddSprite(Digest& d, const TSprite& sprite) {
     }
 }
 
-void AddCommand(Digest& d, const TTickCommand& command) {
+void AddCommand(Digest& d, const TickCommand& command) {
     std::uint64_t word = command.Escape ? 1 : 0;
-    for (const TPlayerCommand& player : command.Players)
+    for (const ShipCommand& player : command.Players)
         word = word << 8 | player.Actions;
     d.Word(word);
 }

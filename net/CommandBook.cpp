@@ -9,7 +9,7 @@ namespace net {
 CommandBook::CommandBook(std::uint8_t seatsInPlay) : seatsInPlay_(seatsInPlay & kAllSeats) {}
 
 CommandBook::Take CommandBook::Add(std::uint8_t seats, std::uint32_t firstTick,
-                                   std::span<const TTickCommand> ticks) {
+                                   std::span<const TickCommand> ticks) {
     if (seats == 0 || (seats & ~seatsInPlay_) != 0 || ticks.empty()) return Take::Rejected;
     const std::uint64_t end = std::uint64_t(firstTick) + ticks.size();
     if (end > std::uint64_t(next_) + kWindow) return Take::Rejected;
@@ -20,7 +20,7 @@ CommandBook::Take CommandBook::Add(std::uint8_t seats, std::uint32_t firstTick,
         if ((seats & (1u << n)) == 0) continue;
         Seat& seat = seats_[std::size_t(n)];
         for (std::uint64_t tick = KnownUntil(n); tick < end && tick < seat.emptyFrom; ++tick) {
-            const TTickCommand& command = ticks[std::size_t(tick - firstTick)];
+            const TickCommand& command = ticks[std::size_t(tick - firstTick)];
             seat.actions.push_back(command.Players[std::size_t(n)]);
             seat.escape.push_back(command.Escape);
         }
@@ -61,8 +61,8 @@ bool CommandBook::Ready() const {
     return true;
 }
 
-TTickCommand CommandBook::TakeNext() {
-    TTickCommand agreed;
+TickCommand CommandBook::TakeNext() {
+    TickCommand agreed;
     for (int n = 0; n < kPlayerCount; ++n) {
         Seat& seat = seats_[std::size_t(n)];
         if (seat.actions.empty()) continue; // not in play, or empty by now

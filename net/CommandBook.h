@@ -24,7 +24,7 @@ class CommandBook {
     // A run of consecutive ticks for `seats`. Ticks already known are skipped (they cannot
     // change); a run that leaves a gap, reaches past the window or names a seat not in play
     // is rejected whole.
-    Take Add(std::uint8_t seats, std::uint32_t firstTick, std::span<const TTickCommand> ticks);
+    Take Add(std::uint8_t seats, std::uint32_t firstTick, std::span<const TickCommand> ticks);
 
     // The seats' commands are empty from `tick` on (never before what is already known).
     void EmptyFrom(std::uint8_t seats, std::uint32_t tick);
@@ -32,7 +32,7 @@ class CommandBook {
     std::uint32_t NextTick() const { return next_; }
     bool Ready() const;
     // The agreed command of the next tick, which then counts as run. Only when Ready().
-    TTickCommand TakeNext();
+    TickCommand TakeNext();
 
     // How far a seat's commands are known: every tick before this one.
     std::uint32_t KnownUntil(int seat) const;
@@ -43,7 +43,7 @@ class CommandBook {
 
   private:
     struct Seat {
-        std::deque<TPlayerCommand> actions; // from next_ on
+        std::deque<ShipCommand> actions; // from next_ on
         std::deque<bool> escape;
         std::uint32_t emptyFrom = UINT32_MAX;
     };

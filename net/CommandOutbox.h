@@ -30,7 +30,7 @@ class CommandOutbox {
     struct Group {
         std::uint8_t seats = 0;
         std::uint32_t first = 0;
-        std::deque<TTickCommand> ticks;
+        std::deque<TickCommand> ticks;
         std::uint32_t End() const { return first + std::uint32_t(ticks.size()); }
     };
     std::vector<Group> groups_;

@@ -7,8 +7,8 @@
 namespace net {
 namespace {
 
-TTickCommand OnlySeats(const TTickCommand& command, std::uint8_t seats) {
-    TTickCommand kept;
+TickCommand OnlySeats(const TickCommand& command, std::uint8_t seats) {
+    TickCommand kept;
     for (int n = 0; n < kPlayerCount; ++n)
         if (seats & (1u << n)) kept.Players[std::size_t(n)] = command.Players[std::size_t(n)];
     kept.Escape = command.Escape;
@@ -24,7 +24,7 @@ Lockstep::Lockstep(std::uint16_t battle, std::uint8_t localSeats, std::uint8_t s
     outgoing_.battle = battle_;
     outgoing_.seats = localSeats_;
     for (int n = 0; n < delay_; ++n)
-        Queue(std::uint32_t(n), TTickCommand{});
+        Queue(std::uint32_t(n), TickCommand{});
 }
 
 bool Lockstep::Receive(const Commands& commands) {
@@ -33,8 +33,8 @@ bool Lockstep::Receive(const Commands& commands) {
            CommandBook::Take::Stored;
 }
 
-TTickCommand Lockstep::Advance(const TTickCommand& localSample) {
-    TTickCommand sample = OnlySeats(localSample, localSeats_);
+TickCommand Lockstep::Advance(const TickCommand& localSample) {
+    TickCommand sample = OnlySeats(localSample, localSeats_);
     const std::uint32_t target = book_.NextTick() + std::uint32_t(delay_);
     if (target < sentUntil_) {
         // The delay shrank: that tick went out already; keep Escape for the next one.
@@ -53,7 +53,7 @@ void Lockstep::SetDelay(int delay) {
     delay_ = std::clamp(delay, kMinInputDelay, kMaxInputDelay);
 }
 
-void Lockstep::Queue(std::uint32_t tick, const TTickCommand& command) {
+void Lockstep::Queue(std::uint32_t tick, const TickCommand& command) {
     if (outgoing_.ticks.empty()) outgoing_.firstTick = tick;
     outgoing_.ticks.push_back(command);
     // A repeated Escape would end the battle twice; only the sample itself carries it.

@@ -22,7 +22,7 @@ class Lockstep {
     std::uint32_t NextTick() const { return book_.NextTick(); }
     // Runs the next tick: the local sample goes out for tick + delay, and the agreed command
     // for this tick comes back. Only when Ready().
-    TTickCommand Advance(const TTickCommand& localSample);
+    TickCommand Advance(const TickCommand& localSample);
 
     // A new delay applies from the next sample. Growing fills the skipped ticks with the last
     // command sent; shrinking never rewrites a tick already sent.
@@ -38,14 +38,14 @@ class Lockstep {
     const CommandBook& Book() const { return book_; }
 
   private:
-    void Queue(std::uint32_t tick, const TTickCommand& command);
+    void Queue(std::uint32_t tick, const TickCommand& command);
 
     std::uint16_t battle_;
     std::uint8_t localSeats_;
     int delay_;
     CommandBook book_;
     std::uint32_t sentUntil_ = 0; // local ticks before this one are decided
-    TTickCommand lastSent_;
+    TickCommand lastSent_;
     bool escapeHeld_ = false; // a sample's Escape that no tick has carried yet
     Commands outgoing_;
 };

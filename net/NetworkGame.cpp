@@ -11,7 +11,7 @@ namespace net {
 
 NetworkGame::NetworkGame(Session& session, TGameForm& form) : session_(session), form_(&form) {
     form_->AttachSession(this);
-    form_->AgreeBattleCommand = [this](const TTickCommand& local) { return Agree(local); };
+    form_->AgreeBattleCommand = [this](const TickCommand& local) { return Agree(local); };
 }
 
 NetworkGame::~NetworkGame() {
@@ -86,7 +86,7 @@ bool NetworkGame::StartClicked(TGameForm& form) {
     return false;
 }
 
-TTickCommand NetworkGame::Agree(const TTickCommand& local) {
+TickCommand NetworkGame::Agree(const TickCommand& local) {
     return Over() ? local : session_.RunTick(local);
 }
 
@@ -101,7 +101,7 @@ void NetworkGame::BattleTickDone(TGameForm& form) {
     if (!Journal) return;
     std::ostringstream line;
     line << "battle frame " << form.FrameCount << " commands";
-    for (const TPlayerCommand& player : form.Command.Players)
+    for (const ShipCommand& player : form.Command.Players)
         line << ' ' << int(player.Actions);
     line << " digest " << std::hex << std::setw(16) << std::setfill('0') << digest;
     Journal(line.str());

@@ -41,7 +41,7 @@ class NetworkGame : public SessionLink {
     std::function<void(const std::string&)> Journal;
 
   private:
-    TTickCommand Agree(const TTickCommand& local);
+    TickCommand Agree(const TickCommand& local);
     // The session has ended: the form plays on its own.
     bool Over() const;
 

@@ -84,7 +84,7 @@ constexpr std::uint8_t kEscapeBit = 0x80;
 constexpr std::uint8_t kStretchMask = 0x3F;
 constexpr int kMaxRuns = kPlayerCount;
 
-bool SameTick(const TTickCommand& a, const TTickCommand& b, std::uint8_t seats) {
+bool SameTick(const TickCommand& a, const TickCommand& b, std::uint8_t seats) {
     if (a.Escape != b.Escape) return false;
     for (int seat = 0; seat < kPlayerCount; ++seat)
         if ((seats & (1u << seat)) && a.Players[std::size_t(seat)] != b.Players[std::size_t(seat)])
@@ -151,7 +151,7 @@ struct EncodeVisitor {
                 while (at + same < run.ticks.size() &&
                        SameTick(run.ticks[at], run.ticks[at + same], run.seats))
                     ++same;
-                const TTickCommand& tick = run.ticks[at];
+                const TickCommand& tick = run.ticks[at];
                 w.U8(std::uint8_t(same | (tick.Escape ? kEscapeBit : 0)));
                 for (int seat = 0; seat < kPlayerCount; ++seat)
                     if (run.seats & (1u << seat)) w.U8(tick.Players[std::size_t(seat)].Actions);
@@ -297,7 +297,7 @@ std::optional<SeatRun> DecodeRun(CheckedReader& r, std::uint32_t firstTick, std:
         std::uint8_t stretch = 0;
         error = DecodeError::BadSize;
         if (!r.U8(stretch)) return std::nullopt;
-        TTickCommand tick;
+        TickCommand tick;
         tick.Escape = (stretch & kEscapeBit) != 0;
         const std::size_t length = stretch & kStretchMask;
         for (int seat = 0; seat < kPlayerCount; ++seat) {

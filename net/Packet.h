@@ -71,13 +71,13 @@ struct Commands {
     std::uint16_t battle = 0;
     std::uint8_t seats = 0;
     std::uint32_t firstTick = 0;
-    std::vector<TTickCommand> ticks; // only `seats` and Escape are carried
+    std::vector<TickCommand> ticks; // only `seats` and Escape are carried
     friend bool operator==(const Commands&, const Commands&) = default;
 };
 // One seat group's ticks inside a bundle.
 struct SeatRun {
     std::uint8_t seats = 0;
-    std::vector<TTickCommand> ticks; // only `seats` and Escape are carried
+    std::vector<TickCommand> ticks; // only `seats` and Escape are carried
     friend bool operator==(const SeatRun&, const SeatRun&) = default;
 };
 // Sent unreliably every tick: every command the sender holds that the receiver may still lack,

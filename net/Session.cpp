@@ -464,10 +464,10 @@ std::optional<Session::Wait> Session::Waiting() const {
     return wait;
 }
 
-TTickCommand Session::RunTick(const TTickCommand& localSample) {
+TickCommand Session::RunTick(const TickCommand& localSample) {
     Lockstep& lockstep = battles_.at(*running_).lockstep;
     if (++ticksSinceDelay_ >= kTicksBetweenDelayChanges) AdaptDelay();
-    const TTickCommand agreed = lockstep.Advance(localSample);
+    const TickCommand agreed = lockstep.Advance(localSample);
     ++ticksRun_;
     FlushCommands(true);
     enet_host_flush(host_.get());

@@ -91,7 +91,7 @@ class Session {
     std::optional<Wait> Waiting() const;
     // A battle runs that this machine joined too late for: it plays from the next one.
     bool BattleWithoutUs() const { return battleWithoutUs_; }
-    TTickCommand RunTick(const TTickCommand& localSample);
+    TickCommand RunTick(const TickCommand& localSample);
     // The digest of the state after the tick just run.
     void TickDigest(std::uint64_t digest);
     // A desync stopped the battle at this tick (every machine is told).

@@ -9,7 +9,7 @@
 // The whole recording goes through SDL's converter in one piece: it is short, and resampling
 // a complete buffer leaves no seams. (SDL 2.26's audio stream also drops samples when handed
 // more than a few hundred bytes at once.)
-TSamples ConvertForOutput(const TWave& wave, const SDL_AudioSpec& output) {
+SoundSamples ConvertForOutput(const TWave& wave, const SDL_AudioSpec& output) {
     if (output.format != AUDIO_S16SYS) throw std::runtime_error("Sound output is not 16-bit");
     const std::span<const std::uint8_t> recorded = wave.Samples();
     if (recorded.empty()) return {};
@@ -20,7 +20,7 @@ TSamples ConvertForOutput(const TWave& wave, const SDL_AudioSpec& output) {
         throw std::runtime_error(std::string("Cannot convert sound: ") + SDL_GetError());
     // The converter works in place and needs room for its widest stage.
     const std::size_t room = recorded.size() * std::size_t(cvt.len_mult);
-    TSamples samples((room + sizeof(std::int16_t) - 1) / sizeof(std::int16_t));
+    SoundSamples samples((room + sizeof(std::int16_t) - 1) / sizeof(std::int16_t));
     std::memcpy(samples.data(), recorded.data(), recorded.size());
     cvt.buf = reinterpret_cast<Uint8*>(samples.data());
     cvt.len = int(recorded.size());

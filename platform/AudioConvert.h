@@ -9,4 +9,4 @@
 // The recording's samples at the rate and channel count of `output`, as signed 16-bit
 // native-endian samples; a mono recording sounds the same on every channel.
 // `output.format` must be AUDIO_S16SYS. Throws std::runtime_error when SDL cannot convert.
-TSamples ConvertForOutput(const TWave& wave, const SDL_AudioSpec& output);
+SoundSamples ConvertForOutput(const TWave& wave, const SDL_AudioSpec& output);

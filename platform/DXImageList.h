@@ -60,5 +60,5 @@ class TDXImageList : public DisplayClient {
   private:
     TDXDraw& draw_;
     std::vector<std::unique_ptr<TPictureCollectionItem>> items_;
-    TNameIndex<TPictureCollectionItem> index_;
+    NameIndex<TPictureCollectionItem> index_;
 };

@@ -68,10 +68,10 @@ void TDXSound::Reopen() {
     Initialize();
 }
 
-TPlayCopy& TDXSound::NewCopy() {
+PlayCopy& TDXSound::NewCopy() {
     // Allocates on the game thread under the lock; it happens only when more plays overlap
     // than ever before, so the mixing thread is held up rarely and briefly.
-    return *copies_.emplace_back(std::make_unique<TPlayCopy>());
+    return *copies_.emplace_back(std::make_unique<PlayCopy>());
 }
 
 void TDXSound::RemoveClient(SoundClient& client) {

@@ -43,7 +43,7 @@ class TDXSound {
     // Whether waiting for a play to end can end: only when the device mixes on its own thread.
     bool CanWait() const { return open_ && device_.MixesOnItsOwn(); }
 
-    // The master volume, 0 to 100 (see TMixer::SetVolume); kept while the output reopens.
+    // The master volume, 0 to 100 (see Mixer::SetVolume); kept while the output reopens.
     void SetVolume(int percent);
     int Volume() const { return volume_; }
 
@@ -51,7 +51,7 @@ class TDXSound {
     [[nodiscard]] AudioLock LockMixing() { return AudioLock(device_); }
     // A new idle play copy, mixed from now on whenever it is busy; it lives until the output
     // closes. Call with the lock held.
-    TPlayCopy& NewCopy();
+    PlayCopy& NewCopy();
 
     void AddClient(SoundClient& client) { clients_.push_back(&client); }
     void RemoveClient(SoundClient& client);
@@ -62,8 +62,8 @@ class TDXSound {
     AudioDevice& device_;
     SDL_AudioSpec format_{};
     bool open_ = false;
-    std::vector<std::unique_ptr<TPlayCopy>> copies_; // read by the mixing thread
-    TMixer mixer_; // used by the mixing thread only, or with the lock held
+    std::vector<std::unique_ptr<PlayCopy>> copies_; // read by the mixing thread
+    Mixer mixer_; // used by the mixing thread only, or with the lock held
     int volume_ = 100;
     std::vector<SoundClient*> clients_;
 };

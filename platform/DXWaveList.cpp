@@ -12,7 +12,7 @@ TDXWaveList::~TDXWaveList() {
     // The copies belong to the device and outlive us until it closes: silence ours now.
     const AudioLock lock = sound_.LockMixing();
     for (const auto& item : items_)
-        for (TPlayCopy* copy : item->copies_)
+        for (PlayCopy* copy : item->copies_)
             copy->Busy = false;
 }
 

@@ -35,5 +35,5 @@ class TDXWaveList : public SoundClient {
   private:
     TDXSound& sound_;
     std::vector<std::unique_ptr<TWaveCollectionItem>> items_;
-    TNameIndex<TWaveCollectionItem> index_;
+    NameIndex<TWaveCollectionItem> index_;
 };

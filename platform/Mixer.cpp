@@ -6,10 +6,10 @@ namespace {
 
 // Adds what the copy will sound over the next `sums.size()` samples at `gain`, without moving
 // it. At unity the samples are added as they are.
-void AddAhead(const TPlayCopy& copy, std::span<std::int32_t> sums, std::int32_t gain) {
+void AddAhead(const PlayCopy& copy, std::span<std::int32_t> sums, std::int32_t gain) {
     if (copy.Lead >= sums.size()) return;
     sums = sums.subspan(copy.Lead);
-    const TSamples& samples = *copy.Samples;
+    const SoundSamples& samples = *copy.Samples;
     std::size_t position = copy.Position;
     std::size_t done = 0;
     while (done < sums.size()) {
@@ -28,7 +28,7 @@ void AddAhead(const TPlayCopy& copy, std::span<std::int32_t> sums, std::int32_t 
     }
 }
 
-void MoveOn(TPlayCopy& copy, std::size_t count) {
+void MoveOn(PlayCopy& copy, std::size_t count) {
     const std::size_t silent = std::min(copy.Lead, count);
     copy.Lead -= silent;
     const std::size_t size = copy.Samples->size();
@@ -43,7 +43,7 @@ void MoveOn(TPlayCopy& copy, std::size_t count) {
     }
 }
 
-bool Sounds(TPlayCopy& copy) {
+bool Sounds(PlayCopy& copy) {
     if (!copy.Busy) return false;
     if (!copy.Samples || copy.Samples->empty()) {
         copy.Busy = false;
@@ -54,23 +54,22 @@ bool Sounds(TPlayCopy& copy) {
 
 } // namespace
 
-void TMixer::SetVolume(int percent) {
+void Mixer::SetVolume(int percent) {
     volume_ = std::clamp(percent, 0, 100);
     master_ = std::int32_t(std::int64_t(volume_) * kUnityGain / 100);
 }
 
-std::int32_t TMixer::GainOf(const TPlayCopy& copy) const {
+std::int32_t Mixer::GainOf(const PlayCopy& copy) const {
     const std::int32_t own = std::clamp(copy.Gain, 0, kUnityGain);
     if (own == kUnityGain) return master_;
     return std::int32_t((std::int64_t(own) * master_) >> 16);
 }
 
-void TMixer::Start(std::span<const std::unique_ptr<TPlayCopy>> copies,
-                   std::span<std::int32_t> sums) {
+void Mixer::Start(std::span<const std::unique_ptr<PlayCopy>> copies, std::span<std::int32_t> sums) {
     // Right away if the gain has room for them all; otherwise one by one, and those that do not
     // fit a look-ahead later, so that the gain glides down to meet them instead of jumping
     // down, which would click.
-    const auto starting = [](const TPlayCopy& copy) { return copy.Busy && copy.Starting; };
+    const auto starting = [](const PlayCopy& copy) { return copy.Busy && copy.Starting; };
     std::copy_n(sums.begin(), kAhead, trial_.begin());
     for (const auto& copy : copies) {
         if (!starting(*copy)) continue;
@@ -94,7 +93,7 @@ void TMixer::Start(std::span<const std::unique_ptr<TPlayCopy>> copies,
     }
 }
 
-void TMixer::Mix(std::span<const std::unique_ptr<TPlayCopy>> copies, std::span<std::int16_t> out) {
+void Mixer::Mix(std::span<const std::unique_ptr<PlayCopy>> copies, std::span<std::int16_t> out) {
     for (std::size_t start = 0; start < out.size(); start += kChunk) {
         const std::size_t count = std::min(kChunk, out.size() - start);
         const std::span<std::int32_t> sums(sums_.data(), count + kAhead);

@@ -11,14 +11,14 @@
 #include "platform/PeakLimiter.h"
 
 // Samples in the output's format: signed 16-bit, the output's channels interleaved.
-using TSamples = std::vector<std::int16_t>;
+using SoundSamples = std::vector<std::int16_t>;
 
 // Gains as fixed-point numbers: kUnityGain leaves a sample as it is.
 constexpr std::int32_t kUnityGain = 1 << 16;
 
 // One play of a sound: the master copy's samples, shared, and a position of its own.
-struct TPlayCopy {
-    std::shared_ptr<const TSamples> Samples;
+struct PlayCopy {
+    std::shared_ptr<const SoundSamples> Samples;
     std::size_t Position = 0; // next sample to sound
     bool Looped = false;
     bool Busy = false;              // sounding
@@ -27,14 +27,14 @@ struct TPlayCopy {
     std::int32_t Gain = kUnityGain; // this sound's own level, 0 to kUnityGain
 };
 
-class TMixer {
+class Mixer {
   public:
     // Fills `out` with the sum of every busy copy and moves the copies on; a copy that reaches
     // its end without looping turns idle. The sum passes through the peak limiter, which reads
     // the copies ahead of the output to see loud moments coming, so nothing is clipped. A copy
     // starting so loud that the gain would have to drop at once is started a look-ahead later.
     // Allocates nothing, so it may run on the audio thread.
-    void Mix(std::span<const std::unique_ptr<TPlayCopy>> copies, std::span<std::int16_t> out);
+    void Mix(std::span<const std::unique_ptr<PlayCopy>> copies, std::span<std::int16_t> out);
 
     // The master volume, 0 to 100, applied to every copy before the sum reaches the limiter;
     // 100 leaves the samples exactly as they are.
@@ -43,18 +43,18 @@ class TMixer {
 
     // Forgets any loud moment: the next mix starts at unity gain.
     void Reset() { limiter_.Reset(); }
-    const TPeakLimiter& Limiter() const { return limiter_; }
+    const PeakLimiter& Limiter() const { return limiter_; }
 
   private:
-    static constexpr std::size_t kChunk = TPeakLimiter::kMaxBlock;
-    static constexpr std::size_t kAhead = TPeakLimiter::kLookAhead;
+    static constexpr std::size_t kChunk = PeakLimiter::kMaxBlock;
+    static constexpr std::size_t kAhead = PeakLimiter::kLookAhead;
 
     // Places the copies started since the last mix into `sums`, which holds the others.
-    void Start(std::span<const std::unique_ptr<TPlayCopy>> copies, std::span<std::int32_t> sums);
+    void Start(std::span<const std::unique_ptr<PlayCopy>> copies, std::span<std::int32_t> sums);
 
-    std::int32_t GainOf(const TPlayCopy& copy) const;
+    std::int32_t GainOf(const PlayCopy& copy) const;
 
-    TPeakLimiter limiter_;
+    PeakLimiter limiter_;
     int volume_ = 100;
     std::int32_t master_ = kUnityGain;
     std::array<std::int32_t, kChunk + kAhead> sums_{}; // wide, so never wrapped

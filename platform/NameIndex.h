@@ -29,7 +29,7 @@ inline bool NameIs(std::string_view name, std::string_view lower) {
     return true;
 }
 
-template <typename Entry> class TNameIndex {
+template <typename Entry> class NameIndex {
   public:
     // The first entry of `entries` named `name` in any letter case; null when there is none.
     Entry* Find(const std::vector<std::unique_ptr<Entry>>& entries, std::string_view name) {

@@ -1,6 +1,6 @@
 #include "platform/PadInput.h"
 
-void TPadInput::Update() {
+void PadInput::Update() {
     seats_ = PadSeatStates{};
     if (device_) device_->Read(seats_);
 }

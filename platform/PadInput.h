@@ -3,10 +3,10 @@
 
 #include "platform/Gamepads.h"
 
-class TPadInput {
+class PadInput {
   public:
     // No device: every seat reads empty, as on a machine without pads.
-    explicit TPadInput(GamepadDevice* device) : device_(device) {}
+    explicit PadInput(GamepadDevice* device) : device_(device) {}
 
     void Update();
     const PadSeatStates& Seats() const { return seats_; }

@@ -9,19 +9,19 @@ namespace {
 // The gain that brings `sum` down to the threshold exactly (rounded down), or unity.
 std::uint32_t AllowedGain(std::int32_t sum) {
     const std::uint64_t size = std::uint64_t(sum < 0 ? -std::int64_t(sum) : std::int64_t(sum));
-    if (size <= std::uint64_t(TPeakLimiter::kThreshold)) return TPeakLimiter::kUnity;
-    return std::uint32_t(std::uint64_t(TPeakLimiter::kThreshold) * TPeakLimiter::kUnity / size);
+    if (size <= std::uint64_t(PeakLimiter::kThreshold)) return PeakLimiter::kUnity;
+    return std::uint32_t(std::uint64_t(PeakLimiter::kThreshold) * PeakLimiter::kUnity / size);
 }
 
 } // namespace
 
-void TPeakLimiter::Reset() {
+void PeakLimiter::Reset() {
     envelope_.fill(kUnity);
     oldest_ = 0;
     sum_ = std::uint64_t(kUnity) * kWindow;
 }
 
-void TPeakLimiter::ForeseeSums(std::span<const std::uint32_t> allowed) {
+void PeakLimiter::ForeseeSums(std::span<const std::uint32_t> allowed) {
     // The envelope kept from the last call was worked out without the sounds begun since then.
     // The value j+1 slots after the oldest looks ahead as far as the j-th sum here: hold it to
     // what the sums up to there allow, as if they had been seen in time. The gain may then
@@ -37,7 +37,7 @@ void TPeakLimiter::ForeseeSums(std::span<const std::uint32_t> allowed) {
     }
 }
 
-bool TPeakLimiter::Fits(std::span<const std::int32_t> next) const {
+bool PeakLimiter::Fits(std::span<const std::int32_t> next) const {
     std::uint32_t lowest = kUnity;
     for (std::size_t j = 0; j < kLookAhead; ++j) {
         lowest = std::min(lowest, AllowedGain(next[j]));
@@ -46,7 +46,7 @@ bool TPeakLimiter::Fits(std::span<const std::int32_t> next) const {
     return true;
 }
 
-void TPeakLimiter::Apply(std::span<const std::int32_t> sums, std::span<std::int16_t> out) {
+void PeakLimiter::Apply(std::span<const std::int32_t> sums, std::span<std::int16_t> out) {
     const std::size_t count = out.size();
     const std::size_t total = count + kLookAhead;
     assert(count <= kMaxBlock && sums.size() == total);

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-class TPeakLimiter {
+class PeakLimiter {
   public:
     // The loudest sample the output reaches: half a decibel below full scale, and above the
     // peaks of the shot, the explosion and the level tune, so that each of those plays on its
@@ -27,7 +27,7 @@ class TPeakLimiter {
     // Gains are fixed point so that unity is exact and the limit holds without rounding slack.
     static constexpr std::uint32_t kUnity = 1u << 24;
 
-    TPeakLimiter() { Reset(); }
+    PeakLimiter() { Reset(); }
 
     // Unity gain, no peak remembered.
     void Reset();

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-class TRandomGenerator {
+class RandomSource {
   public:
     // A whole number in 0..range-1 (0 for a range below 1).
     std::int32_t Next(std::int32_t range) {

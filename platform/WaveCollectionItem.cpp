@@ -11,10 +11,10 @@ void TWaveCollectionItem::Play(bool wait) {
     TDXSound& sound = owner_.Sound();
     if (!sound.Initialized()) return;
     if (!master_) PrepareMaster(sound.Format()); // loaded after the output opened
-    TPlayCopy* started = nullptr;
+    PlayCopy* started = nullptr;
     {
         const AudioLock lock = sound.LockMixing();
-        TPlayCopy& copy = ChooseCopy();
+        PlayCopy& copy = ChooseCopy();
         copy.Samples = master_;
         copy.Position = 0;
         copy.Looped = Looped;
@@ -31,18 +31,18 @@ bool TWaveCollectionItem::PlayCopyBusy(int index) {
     return copies_.at(std::size_t(index))->Busy;
 }
 
-TPlayCopy& TWaveCollectionItem::ChooseCopy() {
-    for (TPlayCopy* copy : copies_)
+PlayCopy& TWaveCollectionItem::ChooseCopy() {
+    for (PlayCopy* copy : copies_)
         if (!copy->Busy) return *copy;
     // With a limit reached, the oldest play gives way.
     if (MaxPlayingCount > 0 && copies_.size() >= std::size_t(MaxPlayingCount))
         return *copies_.front();
-    TPlayCopy& copy = owner_.Sound().NewCopy();
+    PlayCopy& copy = owner_.Sound().NewCopy();
     copies_.push_back(&copy);
     return copy;
 }
 
-void TWaveCollectionItem::WaitUntilIdle(const TPlayCopy& copy) {
+void TWaveCollectionItem::WaitUntilIdle(const PlayCopy& copy) {
     TDXSound& sound = owner_.Sound();
     // An output that is pulled by its owner (the headless one) never moves on while we wait.
     if (!sound.CanWait()) return;
@@ -62,11 +62,11 @@ void TWaveCollectionItem::WaitUntilIdle(const TPlayCopy& copy) {
 
 void TWaveCollectionItem::PrepareMaster(const SDL_AudioSpec& format) {
     // Converted outside the lock; only the switch to the new samples holds the mixing thread.
-    std::shared_ptr<const TSamples> fresh = std::make_shared<const TSamples>(
-        Wave.Empty() ? TSamples{} : ConvertForOutput(Wave, format));
+    std::shared_ptr<const SoundSamples> fresh = std::make_shared<const SoundSamples>(
+        Wave.Empty() ? SoundSamples{} : ConvertForOutput(Wave, format));
     {
         const AudioLock lock = owner_.Sound().LockMixing();
-        for (TPlayCopy* copy : copies_) {
+        for (PlayCopy* copy : copies_) {
             copy->Busy = false;
             copy->Position = 0;
             copy->Samples = fresh;

@@ -37,10 +37,10 @@ class TWaveCollectionItem {
     friend class TDXWaveList;
     void PrepareMaster(const SDL_AudioSpec& format);
     void ReleaseCopies();
-    TPlayCopy& ChooseCopy(); // with the lock held
-    void WaitUntilIdle(const TPlayCopy& copy);
+    PlayCopy& ChooseCopy(); // with the lock held
+    void WaitUntilIdle(const PlayCopy& copy);
 
     TDXWaveList& owner_;
-    std::shared_ptr<const TSamples> master_;
-    std::vector<TPlayCopy*> copies_; // owned by the sound device
+    std::shared_ptr<const SoundSamples> master_;
+    std::vector<PlayCopy*> copies_; // owned by the sound device
 };

@@ -18,7 +18,7 @@ void SetSound(const Settings& settings, TDXSound& sound, TDXWaveList& waves) {
         waves.Find(cue.cue).Gain = cue.gain;
 }
 
-void BindKeys(const KeyTable& keys, TRoster& roster) {
+void BindKeys(const KeyTable& keys, ShipRoster& roster) {
     for (std::size_t n = 0; n < keys.size(); ++n)
         roster[n].KeyCodes = keys[n];
 }

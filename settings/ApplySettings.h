@@ -12,7 +12,7 @@
 namespace settings {
 
 // Players 1..4 of the roster take the table's keys; the rest of the roster stays.
-void BindKeys(const KeyTable& keys, TRoster& roster);
+void BindKeys(const KeyTable& keys, ShipRoster& roster);
 
 // The level each built-in sound plays at when the sounds are balanced: the hit and the
 // explosion brought down towards the shots, which are left as they are.

@@ -3,7 +3,7 @@
 namespace settings {
 
 KeyTable ClassicKeys() {
-    TRoster roster;
+    ShipRoster roster;
     FillRoster(roster);
     KeyTable keys;
     for (std::size_t n = 0; n < keys.size(); ++n)

@@ -15,7 +15,7 @@ TMovingSprite::TMovingSprite(TSpriteEngine& parent, SpriteHost& host, std::strin
     : TImageSprite(parent), host_(host) {
     if (!imageName.empty()) SetImage(std::string(imageName));
     if (ImageName.empty()) SetImage("Dot");
-    TRandomGenerator& random = host_.RandomGenerator();
+    RandomSource& random = host_.RandomGenerator();
     // Three draws for every sprite, also when the maker moves it afterwards.
     X = random.Next(Engine().SurfaceWidth() - 2) + 1;
     Y = random.Next(Engine().SurfaceHeight() - 2) + 1;

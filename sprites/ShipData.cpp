@@ -2,14 +2,14 @@
 
 #include "platform/VirtualKeys.h"
 
-TRoster ShipData;
+ShipRoster ShipData;
 
 TShipKeys PackKeys(std::uint8_t fire, std::uint8_t speedUp, std::uint8_t slowDown,
                    std::uint8_t turnLeft, std::uint8_t turnRight) {
     return TShipKeys{fire, speedUp, slowDown, turnLeft, turnRight};
 }
 
-void FillRoster(TRoster& roster) {
+void FillRoster(ShipRoster& roster) {
     roster[0].PlayerName = "Player1";
     roster[1].PlayerName = "Player2";
     roster[2].PlayerName = "Player3";

@@ -23,8 +23,8 @@ TShipKeys PackKeys(std::uint8_t fire, std::uint8_t speedUp, std::uint8_t slowDow
                    std::uint8_t turnLeft, std::uint8_t turnRight);
 
 // Entries 0..3 are players 1..4; the fifth stays empty.
-using TRoster = std::array<TShipSpriteData, 5>;
-extern TRoster ShipData;
+using ShipRoster = std::array<TShipSpriteData, 5>;
+extern ShipRoster ShipData;
 
 // Fills the roster with the four players, as the form does when it is created.
-void FillRoster(TRoster& roster);
+void FillRoster(ShipRoster& roster);

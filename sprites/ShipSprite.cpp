@@ -38,7 +38,7 @@ TShipSprite::~TShipSprite() {
 
 void TShipSprite::DoControl(std::int32_t moveCount) {
     TMovingSprite::DoControl(moveCount);
-    const TPlayerCommand command = Host().PlayerCommand(PlayerNumber);
+    const ShipCommand command = Host().PlayerCommand(PlayerNumber);
     if (command.Has(saSpeedUp)) Speed = Speed + kSpeedStep;
     if (command.Has(saSlowDown)) Speed = Speed - kSpeedStep;
     if (command.Has(saTurnLeft)) SetAngle(Angle - TurnStep);

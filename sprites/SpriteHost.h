@@ -19,9 +19,9 @@ class SpriteHost {
     // play has finished, where the output plays on its own. Throws "Wave '<name>' not found".
     virtual void PlayCue(const std::string& name, bool wait) = 0;
     // The one generator of the run.
-    virtual TRandomGenerator& RandomGenerator() = 0;
+    virtual RandomSource& RandomGenerator() = 0;
     // What player `playerNumber` (1 to 4) asks for in the frame being run; nothing for others.
-    virtual TPlayerCommand PlayerCommand(int playerNumber) const = 0;
+    virtual ShipCommand PlayerCommand(int playerNumber) const = 0;
     // `ship` is being freed: whoever keeps it at hand lets go of it now.
     virtual void ShipGone(const TShipSprite& ship) = 0;
     // `missile` has just taken its damage off `ship`; a match keeps the score from this.

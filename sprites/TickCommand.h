@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-enum TShipAction : std::uint8_t {
+enum ShipAction : std::uint8_t {
     saFire = 1u << 0,
     saSpeedUp = 1u << 1,
     saSlowDown = 1u << 2,
@@ -16,23 +16,23 @@ enum TShipAction : std::uint8_t {
 constexpr std::uint8_t kAllShipActions = 0x1F;
 constexpr int kPlayerCount = 4;
 
-struct TPlayerCommand {
-    std::uint8_t Actions = 0; // TShipAction bits
+struct ShipCommand {
+    std::uint8_t Actions = 0; // ShipAction bits
 
-    constexpr bool Has(TShipAction action) const { return (Actions & action) != 0; }
-    constexpr void Set(TShipAction action) { Actions = std::uint8_t(Actions | action); }
-    friend bool operator==(const TPlayerCommand&, const TPlayerCommand&) = default;
+    constexpr bool Has(ShipAction action) const { return (Actions & action) != 0; }
+    constexpr void Set(ShipAction action) { Actions = std::uint8_t(Actions | action); }
+    friend bool operator==(const ShipCommand&, const ShipCommand&) = default;
 };
 
-struct TTickCommand {
-    std::array<TPlayerCommand, kPlayerCount> Players{};
+struct TickCommand {
+    std::array<ShipCommand, kPlayerCount> Players{};
     bool Escape = false;
 
     // Another source's sample of the same moment: an action is on when any source asks for it.
-    constexpr void Add(const TTickCommand& other) {
+    constexpr void Add(const TickCommand& other) {
         for (std::size_t n = 0; n < Players.size(); ++n)
             Players[n].Actions = std::uint8_t(Players[n].Actions | other.Players[n].Actions);
         Escape = Escape || other.Escape;
     }
-    friend bool operator==(const TTickCommand&, const TTickCommand&) = default;
+    friend bool operator==(const TickCommand&, const TickCommand&) = default;
 };

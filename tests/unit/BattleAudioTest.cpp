@@ -37,8 +37,8 @@ TEST(BattleAudio, AFourPlayerBattleNeverReachesFullScale) {
         peak = std::max(peak, std::abs(int(samples[i])));
     }
     EXPECT_LT(double(fullScale) / double(count), 0.001) << fullScale << " samples at full scale";
-    EXPECT_LE(peak, TPeakLimiter::kThreshold);
-    EXPECT_GT(peak, TPeakLimiter::kThreshold * 95 / 100) << "a battle is loud";
+    EXPECT_LE(peak, PeakLimiter::kThreshold);
+    EXPECT_GT(peak, PeakLimiter::kThreshold * 95 / 100) << "a battle is loud";
 }
 
 } // namespace

@@ -67,7 +67,7 @@ TEST_P(FontFallbackTest, MenuDrawsItsCaptionsAndEnds) {
     Ticks(3);
     EXPECT_TRUE(host.Errors.Messages.empty()) << host.Errors.Messages.front();
     EXPECT_TRUE(form->DXDraw.Surface().Canvas().UsedFallbackFont());
-    for (const TMenuButton& b : kMenuButtons) {
+    for (const MenuButtonEntry& b : kMenuButtons) {
         if (b.Screen == gsMainMenu) {
             EXPECT_GT(CaptionPixels(b.Left, b.Top), 40) << "no caption in " << b.Caption;
         }

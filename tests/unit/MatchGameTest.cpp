@@ -105,9 +105,9 @@ TEST_F(MatchGameTest, PilotsNeverDrawFromTheBattlesGenerator) {
     int firing = 0;
     for (int frame = 0; frame < 900 && form->CurrentScreen == gsBattle; ++frame) {
         const std::uint32_t before = form->Random.State();
-        const TTickCommand flown = pilots.Sample();
+        const TickCommand flown = pilots.Sample();
         EXPECT_EQ(form->Random.State(), before) << "frame " << frame;
-        for (const TPlayerCommand& player : flown.Players)
+        for (const ShipCommand& player : flown.Players)
             firing += player.Has(saFire);
         Tick();
     }
@@ -141,7 +141,7 @@ TEST_F(MatchGameTest, AHardPilotFacingAStillTargetFiresAndAnEasyOneWaitsForItsRe
     // Well off its line, nobody fires.
     view.Ships[1].X = 700;
     Pilot hard2(1, D, 7);
-    const TPlayerCommand turning = hard2.Fly(view);
+    const ShipCommand turning = hard2.Fly(view);
     EXPECT_FALSE(turning.Has(saFire));
     EXPECT_TRUE(turning.Has(saTurnLeft) || turning.Has(saTurnRight));
     // The easy pilot saw the target where it was and keeps aiming there for a while.
@@ -249,7 +249,7 @@ std::vector<std::uint64_t> RecordMatch(const std::filesystem::path& file, std::u
     game.Form().Rules = rules;
     std::mt19937 random(seed);
     const std::vector<int> keys = replay::PlayerKeys(1);
-    const TMenuButton start = *FindMenuButton("Start");
+    const MenuButtonEntry start = *FindMenuButton("Start");
     std::vector<std::uint64_t> digests;
     for (int pass = 0; pass < 6000 && !game.Closed(); ++pass) {
         host.Time.Now += 17;

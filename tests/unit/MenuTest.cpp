@@ -24,7 +24,7 @@ struct Box {
 // The boxes of one screen, from the table the screens draw from.
 std::vector<Box> BoxesOf(TGameScreen screen) {
     std::vector<Box> boxes;
-    for (const TMenuButton& button : kMenuButtons)
+    for (const MenuButtonEntry& button : kMenuButtons)
         if (button.Screen == screen) boxes.push_back({button.Caption, button.Left, button.Top});
     return boxes;
 }
@@ -326,7 +326,7 @@ TEST(MenuCaptionTest, EveryCaptionFitsItsBox) {
     DrawSurface surface(800, 600);
     TCanvas& canvas = surface.Canvas();
     canvas.Font.Name = "Moderne";
-    for (const TMenuButton& button : kMenuButtons) {
+    for (const MenuButtonEntry& button : kMenuButtons) {
         const std::string caption(button.Caption);
         EXPECT_LE(5 + canvas.TextWidth(caption), 75 - 1) << caption;
         EXPECT_LE(5 + canvas.TextHeight(caption), 25 - 1) << caption;
@@ -379,7 +379,7 @@ TEST(MenuButtonTableTest, HoldsTheLayoutTheMenusAlwaysHad) {
                                  {gsSettings, "Player1", 200, 100, 75, 25}};
     ASSERT_EQ(std::size(expected), kMenuButtons.size());
     for (std::size_t i = 0; i < kMenuButtons.size(); ++i) {
-        const TMenuButton& b = kMenuButtons[i];
+        const MenuButtonEntry& b = kMenuButtons[i];
         const Expected& e = expected[i];
         EXPECT_EQ(b.Screen, e.screen) << e.caption;
         EXPECT_EQ(b.Caption, e.caption);

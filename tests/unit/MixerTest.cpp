@@ -12,15 +12,15 @@
 
 namespace {
 
-using Copies = std::vector<std::unique_ptr<TPlayCopy>>;
+using Copies = std::vector<std::unique_ptr<PlayCopy>>;
 
-constexpr int kThreshold = TPeakLimiter::kThreshold;
-constexpr std::size_t kAhead = TPeakLimiter::kLookAhead;
+constexpr int kThreshold = PeakLimiter::kThreshold;
+constexpr std::size_t kAhead = PeakLimiter::kLookAhead;
 
 // Started as a cue starts it.
-std::unique_ptr<TPlayCopy> Playing(TSamples samples, bool looped = false) {
-    auto copy = std::make_unique<TPlayCopy>();
-    copy->Samples = std::make_shared<const TSamples>(std::move(samples));
+std::unique_ptr<PlayCopy> Playing(SoundSamples samples, bool looped = false) {
+    auto copy = std::make_unique<PlayCopy>();
+    copy->Samples = std::make_shared<const SoundSamples>(std::move(samples));
     copy->Looped = looped;
     copy->Busy = true;
     copy->Starting = true;
@@ -28,27 +28,27 @@ std::unique_ptr<TPlayCopy> Playing(TSamples samples, bool looped = false) {
 }
 
 // Already sounding when the mix begins, as if started long ago: never held back.
-std::unique_ptr<TPlayCopy> Sounding(TSamples samples, bool looped = false) {
+std::unique_ptr<PlayCopy> Sounding(SoundSamples samples, bool looped = false) {
     auto copy = Playing(std::move(samples), looped);
     copy->Starting = false;
     return copy;
 }
 
-TSamples Mix(TMixer& mixer, const Copies& copies, std::size_t length) {
-    TSamples out(length, 12345); // whatever was there before must not show through
+SoundSamples Mix(Mixer& mixer, const Copies& copies, std::size_t length) {
+    SoundSamples out(length, 12345); // whatever was there before must not show through
     mixer.Mix(copies, out);
     return out;
 }
 
-TSamples Mix(const Copies& copies, std::size_t length) {
-    TMixer mixer;
+SoundSamples Mix(const Copies& copies, std::size_t length) {
+    Mixer mixer;
     return Mix(mixer, copies, length);
 }
 
 struct SumCase {
     const char* what;
-    std::vector<TSamples> plays;
-    TSamples mixed;
+    std::vector<SoundSamples> plays;
+    SoundSamples mixed;
 };
 
 std::ostream& operator<<(std::ostream& out, const SumCase& c) {
@@ -60,7 +60,7 @@ class MixerSumTest : public ::testing::TestWithParam<SumCase> {};
 TEST_P(MixerSumTest, SumsBelowTheThresholdComeOutSampleForSample) {
     const SumCase& c = GetParam();
     Copies copies;
-    for (const TSamples& play : c.plays)
+    for (const SoundSamples& play : c.plays)
         copies.push_back(Playing(play));
     EXPECT_EQ(Mix(copies, c.mixed.size()), c.mixed) << c.what;
 }
@@ -85,12 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Mixer, FinishedCopyTurnsIdleAndIsNoLongerMixed) {
     Copies copies;
     copies.push_back(Playing({7, 8, 9}));
-    EXPECT_EQ(Mix(copies, 2), (TSamples{7, 8}));
+    EXPECT_EQ(Mix(copies, 2), (SoundSamples{7, 8}));
     EXPECT_TRUE(copies[0]->Busy);
-    EXPECT_EQ(Mix(copies, 3), (TSamples{9, 0, 0}));
+    EXPECT_EQ(Mix(copies, 3), (SoundSamples{9, 0, 0}));
     EXPECT_FALSE(copies[0]->Busy);
     EXPECT_EQ(copies[0]->Position, 0u);
-    EXPECT_EQ(Mix(copies, 2), (TSamples{0, 0}));
+    EXPECT_EQ(Mix(copies, 2), (SoundSamples{0, 0}));
 }
 
 TEST(Mixer, IdleCopiesAreSkipped) {
@@ -98,21 +98,21 @@ TEST(Mixer, IdleCopiesAreSkipped) {
     copies.push_back(Playing({50, 50}));
     copies.push_back(Playing({1, 2}));
     copies[0]->Busy = false;
-    EXPECT_EQ(Mix(copies, 2), (TSamples{1, 2}));
+    EXPECT_EQ(Mix(copies, 2), (SoundSamples{1, 2}));
     EXPECT_EQ(copies[0]->Position, 0u);
 }
 
 TEST(Mixer, LoopedCopyStartsOverAndKeepsSounding) {
     Copies copies;
     copies.push_back(Playing({1, 2, 3}, true));
-    EXPECT_EQ(Mix(copies, 7), (TSamples{1, 2, 3, 1, 2, 3, 1}));
+    EXPECT_EQ(Mix(copies, 7), (SoundSamples{1, 2, 3, 1, 2, 3, 1}));
     EXPECT_TRUE(copies[0]->Busy);
 }
 
 TEST(Mixer, LongPeriodsComeOutWhole) {
     // Longer than the mixer's stretch of wide sums, with two copies of different lengths; the
     // sum stays below the threshold.
-    TSamples ramp(1500), shortRamp(700), want(2000, 0);
+    SoundSamples ramp(1500), shortRamp(700), want(2000, 0);
     for (std::size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = std::int16_t(i * 20);
     for (std::size_t i = 0; i < shortRamp.size(); ++i)
@@ -130,31 +130,31 @@ TEST(Mixer, LongPeriodsComeOutWhole) {
 }
 
 TEST(Mixer, CopiesThatShareSamplesKeepTheirOwnPositions) {
-    auto samples = std::make_shared<const TSamples>(TSamples{10, 20, 30, 40});
+    auto samples = std::make_shared<const SoundSamples>(SoundSamples{10, 20, 30, 40});
     Copies copies;
     for (int i = 0; i < 2; ++i) {
-        copies.push_back(std::make_unique<TPlayCopy>());
+        copies.push_back(std::make_unique<PlayCopy>());
         copies.back()->Samples = samples;
     }
     copies[0]->Busy = true;
-    EXPECT_EQ(Mix(copies, 2), (TSamples{10, 20}));
+    EXPECT_EQ(Mix(copies, 2), (SoundSamples{10, 20}));
     copies[1]->Busy = true;
-    EXPECT_EQ(Mix(copies, 3), (TSamples{30 + 10, 40 + 20, 30}));
+    EXPECT_EQ(Mix(copies, 3), (SoundSamples{30 + 10, 40 + 20, 30}));
 }
 
 // ---- Loud sums ----
 
 // A tone of `length` samples: `amplitude` times a sine of `period` samples.
-TSamples Tone(std::size_t length, double period, double amplitude) {
-    TSamples tone(length);
+SoundSamples Tone(std::size_t length, double period, double amplitude) {
+    SoundSamples tone(length);
     for (std::size_t i = 0; i < length; ++i)
         tone[i] = std::int16_t(
             std::lround(amplitude * std::sin(2 * std::numbers::pi * double(i) / period)));
     return tone;
 }
 
-TSamples Noise(std::size_t length, int amplitude, std::uint32_t seed) {
-    TSamples noise(length);
+SoundSamples Noise(std::size_t length, int amplitude, std::uint32_t seed) {
+    SoundSamples noise(length);
     for (std::int16_t& sample : noise) {
         seed = seed * 1664525u + 1013904223u;
         sample = std::int16_t(int(seed >> 16) % (2 * amplitude + 1) - amplitude);
@@ -162,15 +162,15 @@ TSamples Noise(std::size_t length, int amplitude, std::uint32_t seed) {
     return noise;
 }
 
-std::vector<int> WideSum(const std::vector<TSamples>& plays, std::size_t length) {
+std::vector<int> WideSum(const std::vector<SoundSamples>& plays, std::size_t length) {
     std::vector<int> sum(length, 0);
-    for (const TSamples& play : plays)
+    for (const SoundSamples& play : plays)
         for (std::size_t i = 0; i < std::min(length, play.size()); ++i)
             sum[i] += play[i];
     return sum;
 }
 
-int Peak(const TSamples& samples, std::size_t from = 0) {
+int Peak(const SoundSamples& samples, std::size_t from = 0) {
     int peak = 0;
     for (std::size_t i = from; i < samples.size(); ++i)
         peak = std::max(peak, std::abs(int(samples[i])));
@@ -179,7 +179,7 @@ int Peak(const TSamples& samples, std::size_t from = 0) {
 
 // The largest change from one sample to the next of the gain, seen as the output over the sum
 // where the sum is loud enough to tell. Clipping shows as a jump; the limiter glides.
-double SteepestGainChange(const TSamples& out, const std::vector<int>& sum) {
+double SteepestGainChange(const SoundSamples& out, const std::vector<int>& sum) {
     double steepest = 0;
     for (std::size_t i = 1; i < out.size(); ++i) {
         if (std::abs(sum[i]) < 4000 || std::abs(sum[i - 1]) < 4000) continue;
@@ -193,7 +193,7 @@ double SteepestGainChange(const TSamples& out, const std::vector<int>& sum) {
 }
 
 // Power of the output at one frequency, by the Goertzel recurrence over whole periods.
-double PowerAt(const TSamples& samples, double cyclesPerSample) {
+double PowerAt(const SoundSamples& samples, double cyclesPerSample) {
     const double coefficient = 2 * std::cos(2 * std::numbers::pi * cyclesPerSample);
     double previous = 0, beforeThat = 0;
     for (std::int16_t sample : samples) {
@@ -206,15 +206,15 @@ double PowerAt(const TSamples& samples, double cyclesPerSample) {
 
 TEST(Limiter, LoudOverlapNeverReachesFullScaleAndKeepsItsShape) {
     // Three loud noises together: up to three times full scale, through several mixes.
-    const std::vector<TSamples> plays = {Noise(6000, 30000, 1), Noise(6000, 30000, 2),
-                                         Noise(5000, 20000, 3)};
+    const std::vector<SoundSamples> plays = {Noise(6000, 30000, 1), Noise(6000, 30000, 2),
+                                             Noise(5000, 20000, 3)};
     Copies copies;
-    for (const TSamples& play : plays)
+    for (const SoundSamples& play : plays)
         copies.push_back(Sounding(play));
-    TMixer mixer;
-    TSamples out;
+    Mixer mixer;
+    SoundSamples out;
     for (std::size_t period : {1024, 735, 3000, 1, 2000}) {
-        const TSamples part = Mix(mixer, copies, period);
+        const SoundSamples part = Mix(mixer, copies, period);
         out.insert(out.end(), part.begin(), part.end());
     }
     ASSERT_FALSE(copies[0]->Busy || copies[1]->Busy || copies[2]->Busy);
@@ -235,9 +235,9 @@ TEST(Limiter, ALoudToneComesOutAsAPureToneBelowFullScale) {
     Copies copies;
     for (int n = 0; n < 2; ++n)
         copies.push_back(Sounding(Tone(20000, period, 24000), true));
-    const TSamples out = Mix(copies, 8820);
+    const SoundSamples out = Mix(copies, 8820);
     // The last 100 ms, once the gain has settled: exactly 100 periods.
-    const TSamples settled(out.end() - 4410, out.end());
+    const SoundSamples settled(out.end() - 4410, out.end());
     EXPECT_LE(Peak(settled), kThreshold);
     EXPECT_GT(Peak(settled), kThreshold * 97 / 100);
     const double fundamental = PowerAt(settled, 1 / period);
@@ -252,15 +252,15 @@ TEST(Limiter, GainGlidesDownBeforeAPeakAndRecoversSlowlyAfterIt) {
     // at a time: the glide down has to start in the period before. The sum reaches 40000,
     // which needs the gain at 31000 / 40000.
     constexpr std::size_t kPeriod = 735, kPeak = 3 * kPeriod + 20, kLength = 180 * kPeriod;
-    TSamples blip(kPeak + 10, 0);
+    SoundSamples blip(kPeak + 10, 0);
     std::fill(blip.begin() + kPeak, blip.end(), std::int16_t(30000));
     Copies copies;
-    copies.push_back(Sounding(TSamples(kLength, 10000)));
+    copies.push_back(Sounding(SoundSamples(kLength, 10000)));
     copies.push_back(Sounding(blip));
-    TMixer mixer;
-    TSamples out;
+    Mixer mixer;
+    SoundSamples out;
     while (out.size() < kLength) {
-        const TSamples part = Mix(mixer, copies, kPeriod);
+        const SoundSamples part = Mix(mixer, copies, kPeriod);
         out.insert(out.end(), part.begin(), part.end());
     }
     const double needed = double(kThreshold) / 40000;
@@ -274,39 +274,39 @@ TEST(Limiter, GainGlidesDownBeforeAPeakAndRecoversSlowlyAfterIt) {
         ASSERT_LE(out[i] - out[i + 1], step) << "the gain glides, at " << i;
     }
     EXPECT_LT(out[kPeak - 1], 10000 * (needed + 0.01)) << "and is down in time";
-    EXPECT_LE(Peak(TSamples(out.begin() + kPeak, out.begin() + kPeak + 10)), kThreshold);
+    EXPECT_LE(Peak(SoundSamples(out.begin() + kPeak, out.begin() + kPeak + 10)), kThreshold);
 
     for (std::size_t i = kPeak + 10; i + 1 < kLength; ++i)
         ASSERT_GE(out[i + 1], out[i]) << "the gain only rises after the peak, at " << i;
     // 10 ms after the peak it has come back less than half way; a second later all the way.
     EXPECT_LT(out[kPeak + 441], 10000 * (needed + (1 - needed) / 2));
     EXPECT_EQ(out[kPeak + 44100], 10000);
-    EXPECT_EQ(Peak(TSamples(out.begin() + kPeak + 44100, out.end())), 10000);
+    EXPECT_EQ(Peak(SoundSamples(out.begin() + kPeak + 44100, out.end())), 10000);
 }
 
 TEST(Limiter, ASoundNotForeseenIsStillKeptBelowFullScale) {
     // Made to sound between two mixes without being started as a cue starts it: the gain has
     // to drop at once.
     Copies copies;
-    copies.push_back(Sounding(TSamples(5000, 20000)));
-    TMixer mixer;
-    ASSERT_EQ(Mix(mixer, copies, 500), TSamples(500, 20000));
-    copies.push_back(Sounding(TSamples(1000, 30000)));
-    const TSamples out = Mix(mixer, copies, 500);
+    copies.push_back(Sounding(SoundSamples(5000, 20000)));
+    Mixer mixer;
+    ASSERT_EQ(Mix(mixer, copies, 500), SoundSamples(500, 20000));
+    copies.push_back(Sounding(SoundSamples(1000, 30000)));
+    const SoundSamples out = Mix(mixer, copies, 500);
     EXPECT_LE(Peak(out), kThreshold);
     EXPECT_GT(Peak(out), kThreshold * 99 / 100);
 }
 
 TEST(Limiter, ACopyStartingLoudIsHeldBackSoThatTheGainGlidesInsteadOfJumping) {
     Copies copies;
-    copies.push_back(Playing(TSamples(10000, 20000)));
-    TMixer mixer;
-    const TSamples before = Mix(mixer, copies, 500);
-    ASSERT_EQ(before, TSamples(500, 20000));
+    copies.push_back(Playing(SoundSamples(10000, 20000)));
+    Mixer mixer;
+    const SoundSamples before = Mix(mixer, copies, 500);
+    ASSERT_EQ(before, SoundSamples(500, 20000));
 
     // Together 50000: the gain must come down to 0.62 before the second copy is heard.
-    copies.push_back(Playing(TSamples(3000, 30000)));
-    const TSamples out = Mix(mixer, copies, 1000);
+    copies.push_back(Playing(SoundSamples(3000, 30000)));
+    const SoundSamples out = Mix(mixer, copies, 1000);
     std::vector<int> sum(out.size(), 20000);
     for (std::size_t i = kAhead; i < sum.size(); ++i)
         sum[i] += 30000;
@@ -315,8 +315,8 @@ TEST(Limiter, ACopyStartingLoudIsHeldBackSoThatTheGainGlidesInsteadOfJumping) {
     EXPECT_LE(SteepestGainChange(out, sum), 1.0 / kAhead);
 
     // One that fits under the threshold starts at once, even while the gain is down.
-    copies.push_back(Playing(TSamples(100, -10000)));
-    const TSamples more = Mix(mixer, copies, 10);
+    copies.push_back(Playing(SoundSamples(100, -10000)));
+    const SoundSamples more = Mix(mixer, copies, 10);
     EXPECT_EQ(copies[2]->Lead, 0u);
     EXPECT_LT(more[0], out.back() - 10000 * 0.6);
 }

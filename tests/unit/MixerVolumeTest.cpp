@@ -10,11 +10,11 @@
 
 namespace {
 
-using Copies = std::vector<std::unique_ptr<TPlayCopy>>;
+using Copies = std::vector<std::unique_ptr<PlayCopy>>;
 
-TSamples RandomSamples(std::mt19937& random, std::size_t size, int most) {
+SoundSamples RandomSamples(std::mt19937& random, std::size_t size, int most) {
     std::uniform_int_distribution<int> value(-most, most);
-    TSamples samples(size);
+    SoundSamples samples(size);
     for (auto& s : samples)
         s = std::int16_t(value(random));
     return samples;
@@ -25,9 +25,9 @@ Copies RandomCopies(std::mt19937& random, int most) {
     Copies copies;
     const int count = 1 + int(random() % 6);
     for (int n = 0; n < count; ++n) {
-        auto copy = std::make_unique<TPlayCopy>();
+        auto copy = std::make_unique<PlayCopy>();
         copy->Samples =
-            std::make_shared<const TSamples>(RandomSamples(random, 50 + random() % 3000, most));
+            std::make_shared<const SoundSamples>(RandomSamples(random, 50 + random() % 3000, most));
         copy->Looped = random() % 3 == 0;
         copy->Busy = true;
         copy->Starting = random() % 2 == 0;
@@ -40,11 +40,11 @@ Copies RandomCopies(std::mt19937& random, int most) {
 Copies Scaled(const Copies& copies, std::int32_t gain) {
     Copies scaled;
     for (const auto& copy : copies) {
-        auto s = std::make_unique<TPlayCopy>(*copy);
-        TSamples samples = *copy->Samples;
+        auto s = std::make_unique<PlayCopy>(*copy);
+        SoundSamples samples = *copy->Samples;
         for (auto& sample : samples)
             sample = std::int16_t((std::int32_t(sample) * gain) >> 16);
-        s->Samples = std::make_shared<const TSamples>(std::move(samples));
+        s->Samples = std::make_shared<const SoundSamples>(std::move(samples));
         s->Gain = kUnityGain;
         scaled.push_back(std::move(s));
     }
@@ -52,10 +52,10 @@ Copies Scaled(const Copies& copies, std::int32_t gain) {
 }
 
 // Several periods of output, as the device asks for them.
-TSamples MixPeriods(TMixer& mixer, const Copies& copies, int periods) {
-    TSamples all;
+SoundSamples MixPeriods(Mixer& mixer, const Copies& copies, int periods) {
+    SoundSamples all;
     for (int p = 0; p < periods; ++p) {
-        TSamples out(1024 + std::size_t(p) * 7, 12345);
+        SoundSamples out(1024 + std::size_t(p) * 7, 12345);
         mixer.Mix(copies, out);
         all.insert(all.end(), out.begin(), out.end());
     }
@@ -69,7 +69,7 @@ TEST(MixerVolumeTest, FullVolumeIsTheUntouchedMixerBitForBit) {
         const int most = seed % 2 ? 32767 : 4000; // loud ones work the limiter
         const Copies a = RandomCopies(random, most);
         const Copies b = Scaled(a, kUnityGain);
-        TMixer untouched, full;
+        Mixer untouched, full;
         full.SetVolume(37);
         full.SetVolume(100);
         EXPECT_EQ(MixPeriods(full, a, 6), MixPeriods(untouched, b, 6));
@@ -84,7 +84,7 @@ TEST(MixerVolumeTest, HalfVolumeHalvesTheSamplesBeforeTheLimiter) {
         const int most = seed % 2 ? 32767 : 4000;
         const Copies copies = RandomCopies(random, most);
         const Copies halved = Scaled(copies, kUnityGain / 2);
-        TMixer half, plain;
+        Mixer half, plain;
         half.SetVolume(50);
         EXPECT_EQ(MixPeriods(half, copies, 6), MixPeriods(plain, halved, 6));
     }
@@ -92,19 +92,19 @@ TEST(MixerVolumeTest, HalfVolumeHalvesTheSamplesBeforeTheLimiter) {
 
 TEST(MixerVolumeTest, EveryVolumeScalesAQuietSoundByItsShare) {
     std::mt19937 random(7);
-    const TSamples samples = RandomSamples(random, 2000, 20000);
+    const SoundSamples samples = RandomSamples(random, 2000, 20000);
     for (int volume = -5; volume <= 105; ++volume) {
         SCOPED_TRACE(volume);
         Copies copies;
-        auto copy = std::make_unique<TPlayCopy>();
-        copy->Samples = std::make_shared<const TSamples>(samples);
+        auto copy = std::make_unique<PlayCopy>();
+        copy->Samples = std::make_shared<const SoundSamples>(samples);
         copy->Busy = true;
         copies.push_back(std::move(copy));
-        TMixer mixer;
+        Mixer mixer;
         mixer.SetVolume(volume);
         const int kept = std::clamp(volume, 0, 100);
         EXPECT_EQ(mixer.Volume(), kept);
-        TSamples out(samples.size());
+        SoundSamples out(samples.size());
         mixer.Mix(copies, out);
         const std::int32_t gain = std::int32_t(std::int64_t(kept) * kUnityGain / 100);
         for (std::size_t i = 0; i < samples.size(); ++i)
@@ -114,7 +114,7 @@ TEST(MixerVolumeTest, EveryVolumeScalesAQuietSoundByItsShare) {
 
 TEST(MixerVolumeTest, ASoundsOwnLevelMultipliesTheMasterVolume) {
     std::mt19937 random(11);
-    const TSamples samples = RandomSamples(random, 1500, 20000);
+    const SoundSamples samples = RandomSamples(random, 1500, 20000);
     struct Case {
         int volume;
         std::int32_t own;
@@ -129,14 +129,14 @@ TEST(MixerVolumeTest, ASoundsOwnLevelMultipliesTheMasterVolume) {
         SCOPED_TRACE(c.volume);
         SCOPED_TRACE(c.own);
         Copies copies;
-        auto copy = std::make_unique<TPlayCopy>();
-        copy->Samples = std::make_shared<const TSamples>(samples);
+        auto copy = std::make_unique<PlayCopy>();
+        copy->Samples = std::make_shared<const SoundSamples>(samples);
         copy->Busy = true;
         copy->Gain = c.own;
         copies.push_back(std::move(copy));
-        TMixer mixer;
+        Mixer mixer;
         mixer.SetVolume(c.volume);
-        TSamples out(samples.size());
+        SoundSamples out(samples.size());
         mixer.Mix(copies, out);
         const std::int32_t master = std::int32_t(std::int64_t(c.volume) * kUnityGain / 100);
         const std::int32_t own = std::clamp(c.own, 0, kUnityGain); // never louder than recorded

@@ -57,7 +57,7 @@ TEST_F(MovingSpriteTest, FirstSpritesOfARunAreDealtTheSameEveryRun) {
 TEST_F(MovingSpriteTest, EveryCreationDrawsThreeTimes) {
     const std::uint32_t before = form->Random.State();
     Make();
-    TRandomGenerator reference;
+    RandomSource reference;
     for (int i = 0; i < 3; ++i)
         reference.Next(1);
     EXPECT_EQ(before, 0u);

@@ -28,8 +28,8 @@ struct Machine {
     std::map<std::size_t, std::uint32_t> theyHold; // by machine
     bool silent = false;
     std::uint32_t samples = 0;
-    std::vector<TTickCommand> agreed;    // by tick
-    std::vector<TTickCommand> sampled;   // by sample
+    std::vector<TickCommand> agreed;     // by tick
+    std::vector<TickCommand> sampled;    // by sample
     std::vector<std::uint32_t> sampleAt; // the tick each sample was taken at
     std::uint64_t state = 14695981039346656037ull;
     std::vector<std::uint64_t> states;
@@ -73,16 +73,16 @@ class LockstepNetwork {
             if (machine.silent) continue;
             Send(m);
             if (!machine.lockstep.Ready()) continue;
-            TTickCommand sample;
+            TickCommand sample;
             for (int seat = 0; seat < kPlayerCount; ++seat)
                 sample.Players[std::size_t(seat)].Actions = Keys(seat, machine.samples);
             sample.Escape = machine.escapeAt == machine.lockstep.NextTick();
             machine.sampled.push_back(sample);
             machine.sampleAt.push_back(machine.lockstep.NextTick());
             ++machine.samples;
-            const TTickCommand agreed = machine.lockstep.Advance(sample);
+            const TickCommand agreed = machine.lockstep.Advance(sample);
             machine.agreed.push_back(agreed);
-            for (const TPlayerCommand& player : agreed.Players)
+            for (const ShipCommand& player : agreed.Players)
                 machine.state = (machine.state ^ player.Actions) * 1099511628211ull;
             machine.states.push_back(machine.state);
             Send(m);
@@ -148,9 +148,9 @@ TEST(NetLockstep, EveryMachineRunsEverySeatsCommandDelayTicksAfterItsSample) {
         LockstepNetwork network({0b0101, 0b0010, 0b1000}, delay, 16 * delay);
         network.Frames(400);
         network.ExpectAllAgree(200);
-        const std::vector<TTickCommand>& agreed = network.machines[0].agreed;
+        const std::vector<TickCommand>& agreed = network.machines[0].agreed;
         for (int tick = 0; tick < delay; ++tick)
-            EXPECT_EQ(agreed[std::size_t(tick)], TTickCommand{});
+            EXPECT_EQ(agreed[std::size_t(tick)], TickCommand{});
         for (const Machine& machine : network.machines) {
             for (std::size_t n = 0; n + std::size_t(delay) < agreed.size(); ++n) {
                 const std::uint32_t tick = machine.sampleAt[n] + std::uint32_t(delay);
@@ -192,7 +192,7 @@ TEST(NetLockstep, ChangingDelaysKeepsEveryMachineInStep) {
     // Where machine 0's delay grew, the skipped ticks repeat its last command.
     const Machine& first = network.machines[0];
     const std::size_t lastSentAt = std::size_t(first.sampleAt[samplesBefore - 1]) + 2;
-    const TPlayerCommand repeated = first.agreed[lastSentAt].Players[0];
+    const ShipCommand repeated = first.agreed[lastSentAt].Players[0];
     EXPECT_EQ(repeated, first.sampled[samplesBefore - 1].Players[0]);
     for (std::size_t tick = lastSentAt + 1; tick < std::size_t(first.sampleAt[samplesBefore]) + 12;
          ++tick)
@@ -207,7 +207,7 @@ TEST(NetLockstep, EscapeReachesEveryMachineOnTheSameTickEvenWhileTheDelayShrinks
     network.Frames(100);
     network.ExpectAllAgree(100);
     int escapes = 0;
-    for (const TTickCommand& command : network.machines[0].agreed)
+    for (const TickCommand& command : network.machines[0].agreed)
         escapes += command.Escape;
     EXPECT_EQ(escapes, 1);
 }
@@ -232,7 +232,7 @@ TEST(NetLockstep, ADroppedMachinesSeatsGoEmptyAndTheOthersPlayOn) {
 
 TEST(NetLockstep, CommandsAgainstTheRulesAreNotTaken) {
     Lockstep lockstep(5, 0b0001, 0b0111, 2);
-    const std::vector<TTickCommand> one(1);
+    const std::vector<TickCommand> one(1);
     struct Case {
         const char* what;
         Commands commands;
@@ -248,9 +248,9 @@ TEST(NetLockstep, CommandsAgainstTheRulesAreNotTaken) {
         EXPECT_FALSE(lockstep.Receive(c.commands)) << c.what;
     EXPECT_FALSE(lockstep.Ready());
     EXPECT_TRUE(lockstep.Receive(Commands{5, 0b0010, 0, one}));
-    EXPECT_TRUE(lockstep.Receive(Commands{5, 0b0110, 1, std::vector<TTickCommand>(1)}) == false)
+    EXPECT_TRUE(lockstep.Receive(Commands{5, 0b0110, 1, std::vector<TickCommand>(1)}) == false)
         << "seat 3 would have a gap";
-    EXPECT_TRUE(lockstep.Receive(Commands{5, 0b0100, 0, std::vector<TTickCommand>(3)}));
+    EXPECT_TRUE(lockstep.Receive(Commands{5, 0b0100, 0, std::vector<TickCommand>(3)}));
     EXPECT_TRUE(lockstep.Ready());
 }
 
@@ -259,18 +259,18 @@ TEST(NetCommandBook, TakesNothingPastItsWindowFromTheNextTickToRun) {
     // run and not one more, in one piece or tick by tick.
     for (const std::uint32_t run : {0u, 1u, 200u}) {
         CommandBook book(0b0011);
-        const std::vector<TTickCommand> ticks(run);
+        const std::vector<TickCommand> ticks(run);
         ASSERT_EQ(book.Add(0b0011, 0, ticks),
                   run ? CommandBook::Take::Stored : CommandBook::Take::Rejected);
         for (std::uint32_t n = 0; n < run; ++n)
             book.TakeNext();
         const std::uint32_t next = book.NextTick();
-        const std::vector<TTickCommand> whole(CommandBook::kWindow);
+        const std::vector<TickCommand> whole(CommandBook::kWindow);
         EXPECT_EQ(book.Add(0b0001, next, whole), CommandBook::Take::Stored) << run;
-        EXPECT_EQ(book.Add(0b0001, next + CommandBook::kWindow, std::vector<TTickCommand>(1)),
+        EXPECT_EQ(book.Add(0b0001, next + CommandBook::kWindow, std::vector<TickCommand>(1)),
                   CommandBook::Take::Rejected)
             << run;
-        const std::vector<TTickCommand> tooLong(CommandBook::kWindow + 1);
+        const std::vector<TickCommand> tooLong(CommandBook::kWindow + 1);
         EXPECT_EQ(book.Add(0b0010, next, tooLong), CommandBook::Take::Rejected) << run;
         EXPECT_EQ(book.KnownUntil(1), next) << "a rejected run leaves nothing behind";
     }
@@ -284,24 +284,24 @@ TEST(NetLockstep, CommandsSurviveLossAndReorderingWithoutStalling) {
     network.Frames(1500);
     network.ExpectAllAgree(1200);
     const Machine& second = network.machines[1];
-    const std::vector<TTickCommand>& agreed = network.machines[2].agreed;
+    const std::vector<TickCommand>& agreed = network.machines[2].agreed;
     for (std::size_t n = 0; second.sampleAt[n] + 8 < agreed.size(); ++n)
         ASSERT_EQ(agreed[second.sampleAt[n] + 8].Players[1], second.sampled[n].Players[1]) << n;
 }
 
 TEST(NetCommandOutbox, ABundleCarriesWhatItsReceiverLacksAtMostAPacketsWorthPerGroup) {
     CommandOutbox outbox;
-    std::vector<TTickCommand> mine(40);
-    std::vector<TTickCommand> relayed(10);
+    std::vector<TickCommand> mine(40);
+    std::vector<TickCommand> relayed(10);
     for (std::size_t n = 0; n < mine.size(); ++n)
         mine[n].Players[0].Actions = std::uint8_t(n / 8);
     relayed[9].Players[1].Actions = saFire;
     relayed[9].Escape = true;
     outbox.Add(Commands{3, 0b0001, 0, mine});
     outbox.Add(
-        Commands{3, 0b0010, 0, std::vector<TTickCommand>(relayed.begin(), relayed.end() - 1)});
+        Commands{3, 0b0010, 0, std::vector<TickCommand>(relayed.begin(), relayed.end() - 1)});
     outbox.Add(
-        Commands{3, 0b0010, 5, std::vector<TTickCommand>(relayed.begin() + 5, relayed.end())});
+        Commands{3, 0b0010, 5, std::vector<TickCommand>(relayed.begin() + 5, relayed.end())});
     outbox.Add(Commands{3, 0b0010, 11, relayed}); // leaves a gap: ignored
 
     struct Case {
@@ -324,7 +324,7 @@ TEST(NetCommandOutbox, ABundleCarriesWhatItsReceiverLacksAtMostAPacketsWorthPerG
             const SeatRun& run = bundle.runs[n];
             EXPECT_EQ(run.seats, c.runs[n].first) << c.what;
             ASSERT_EQ(run.ticks.size(), c.runs[n].second) << c.what;
-            const std::vector<TTickCommand>& source = run.seats == 0b0001 ? mine : relayed;
+            const std::vector<TickCommand>& source = run.seats == 0b0001 ? mine : relayed;
             for (std::size_t t = 0; t < run.ticks.size(); ++t)
                 EXPECT_EQ(run.ticks[t], source[c.from + t]) << c.what << " tick " << t;
         }

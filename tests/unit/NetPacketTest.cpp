@@ -10,11 +10,10 @@ using namespace net;
 
 namespace {
 
-TTickCommand Command(std::uint8_t p1, std::uint8_t p2, std::uint8_t p3, std::uint8_t p4,
-                     bool escape) {
-    TTickCommand command;
-    command.Players = {TPlayerCommand{p1}, TPlayerCommand{p2}, TPlayerCommand{p3},
-                       TPlayerCommand{p4}};
+TickCommand Command(std::uint8_t p1, std::uint8_t p2, std::uint8_t p3, std::uint8_t p4,
+                    bool escape) {
+    TickCommand command;
+    command.Players = {ShipCommand{p1}, ShipCommand{p2}, ShipCommand{p3}, ShipCommand{p4}};
     command.Escape = escape;
     return command;
 }
@@ -24,7 +23,7 @@ std::vector<Message> EveryKind() {
     for (int n = 0; n < kMaxTicksPerPacket; ++n)
         changing.ticks.push_back(
             Command(std::uint8_t(n % 32), 0, std::uint8_t(31 - n % 32), 0, n == 5));
-    SeatRun held{0b1000, std::vector<TTickCommand>(kMaxTicksPerPacket, Command(0, 0, 0, 9, false))};
+    SeatRun held{0b1000, std::vector<TickCommand>(kMaxTicksPerPacket, Command(0, 0, 0, 9, false))};
     held.ticks[31].Escape = true;
     return {
         Hello{0},
@@ -81,11 +80,11 @@ TEST(NetPacket, BundlesCarryOnlyTheRunsSeatsAndHeldKeysOnce) {
     // Header and counts, then per run its seats, its length and its stretches of equal ticks.
     struct Case {
         const char* what;
-        std::vector<TTickCommand> ticks;
+        std::vector<TickCommand> ticks;
         std::size_t stretches;
     } const cases[] = {
         {"one tick", {Command(0, 0, 9, 0, false)}, 1},
-        {"a key held 32 ticks", std::vector<TTickCommand>(32, Command(0, 0, 9, 0, false)), 1},
+        {"a key held 32 ticks", std::vector<TickCommand>(32, Command(0, 0, 9, 0, false)), 1},
         {"then let go",
          {Command(0, 0, 9, 0, false), Command(0, 0, 9, 0, false), Command(0, 0, 0, 0, false)},
          2},

@@ -23,7 +23,7 @@ constexpr Sender kHost{true, 0b1101, 0b0101};
 Bundle BundleOf(std::initializer_list<std::uint8_t> runSeats) {
     Bundle bundle{1, 0, 0, {}};
     for (std::uint8_t seats : runSeats)
-        bundle.runs.push_back(SeatRun{seats, {TTickCommand{}}});
+        bundle.runs.push_back(SeatRun{seats, {TickCommand{}}});
     return bundle;
 }
 

@@ -35,15 +35,15 @@ struct Player {
             rules = start->rules;
         }
         if (stalled || !session->TickReady()) return;
-        TTickCommand sample;
+        TickCommand sample;
         for (int seat = 0; seat < kPlayerCount; ++seat)
             if (session->Seats() & (1u << seat))
                 sample.Players[std::size_t(seat)].Actions = std::uint8_t((samples / 4 + seat) % 32);
         const std::uint32_t tick = session->NextTick();
         sample.Escape = escapeAt == tick;
         ++samples;
-        const TTickCommand agreed = session->RunTick(sample);
-        for (const TPlayerCommand& player : agreed.Players)
+        const TickCommand agreed = session->RunTick(sample);
+        for (const ShipCommand& player : agreed.Players)
             state = (state ^ player.Actions) * 1099511628211ull;
         if (divergeAt && tick >= *divergeAt) state ^= 1;
         states.push_back(state);
@@ -324,12 +324,12 @@ TEST_F(NetSession, ForgedCommandsAndGarbageAreCountedAndTheBattleGoesOn) {
         ENetBuffer buffer{bytes.data(), bytes.size()};
         enet_socket_send(raw, &address, &buffer, 1);
         send(bytes, n % 2);
-        send(Encode(Bundle{1, 0, tick + std::uint32_t(n), {{0b0010, {TTickCommand{}}}}}), 0);
+        send(Encode(Bundle{1, 0, tick + std::uint32_t(n), {{0b0010, {TickCommand{}}}}}), 0);
         // Digests that disagree, and a stop, from a machine with no part in the battle.
         send(Encode(Digest{1, tick + std::uint32_t(n), 0xBAD}), 1);
         send(Encode(ReturnToMenu{1, StopReason::Desync, tick + std::uint32_t(n)}), 0);
     }
-    send(Encode(Bundle{1, 0, 0, {{0b0100, {TTickCommand{}}}}}), 0);
+    send(Encode(Bundle{1, 0, 0, {{0b0100, {TickCommand{}}}}}), 0);
     enet_host_flush(intruder.get());
     enet_socket_destroy(raw);
 

@@ -30,7 +30,7 @@ TEST_P(PadCommandTest, DrivesItsSeatsPlayer) {
     for (int seat = 0; seat < kPadSeats; ++seat) {
         PadSeatStates seats{};
         seats[std::size_t(seat)] = c.pad;
-        const TTickCommand command = PadCommand(seats);
+        const TickCommand command = PadCommand(seats);
         for (int player = 0; player < kPlayerCount; ++player)
             EXPECT_EQ(int(command.Players[std::size_t(player)].Actions),
                       player == seat ? int(c.actions) : 0)
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PadCommandTest, AddsToTheKeyboardsCommand) {
     PadSeatStates seats{};
     seats[2] = Pad([](PadState& p) { p.Set(B::A, true); });
-    TTickCommand keys;
+    TickCommand keys;
     keys.Players[2].Set(saTurnLeft);
     keys.Players[0].Set(saFire);
     keys.Add(PadCommand(seats));
@@ -175,14 +175,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 class PadPointerTest : public ::testing::Test {
   protected:
-    TPadPointerStep Tick(bool inMenus = true) {
-        const TPadPointerStep step = pointer.Update(seats, at, 800, 600, inMenus);
+    PadPointerMove Tick(bool inMenus = true) {
+        const PadPointerMove step = pointer.Update(seats, at, 800, 600, inMenus);
         at = step.To;
         return step;
     }
     void Press(int seat, bool down) { seats[std::size_t(seat)].Set(B::A, down); }
 
-    TPadPointer pointer;
+    PadPointer pointer;
     PadSeatStates seats{Pad(), Pad(), Pad(), Pad()};
     TPoint at{400, 300};
 };
@@ -191,7 +191,7 @@ TEST_F(PadPointerTest, EveryPadsStickAddsUpAndStopsAtTheEdge) {
     seats[0].Set(A::LeftX, 32767);
     seats[3].Set(A::LeftX, 32767);
     seats[1].Set(A::LeftY, 32767);
-    TPadPointerStep step = Tick();
+    PadPointerMove step = Tick();
     EXPECT_TRUE(step.Moved);
     EXPECT_EQ(step.To, (TPoint{400 + 2 * kFull, 300 + kFull}));
     for (int i = 0; i < 100; ++i)
@@ -202,14 +202,14 @@ TEST_F(PadPointerTest, EveryPadsStickAddsUpAndStopsAtTheEdge) {
 
 TEST_F(PadPointerTest, LeavesAPointerOutsideAloneWhenNoStickMoves) {
     at = TPoint{-1, -1}; // where the mouse left it
-    const TPadPointerStep step = Tick();
+    const PadPointerMove step = Tick();
     EXPECT_FALSE(step.Moved);
     EXPECT_EQ(step.To, (TPoint{-1, -1}));
 }
 
 TEST_F(PadPointerTest, SouthButtonPressesAndReleases) {
     Press(2, true);
-    TPadPointerStep step = Tick();
+    PadPointerMove step = Tick();
     EXPECT_TRUE(step.Down);
     EXPECT_FALSE(step.Up);
     step = Tick();
@@ -226,7 +226,7 @@ TEST_F(PadPointerTest, SouthButtonPressesAndReleases) {
 TEST_F(PadPointerTest, PressHeldFromABattleIsNoClick) {
     Press(0, true);
     EXPECT_FALSE(Tick(false).Down);
-    TPadPointerStep step = Tick(true); // back in the menu, still held
+    PadPointerMove step = Tick(true); // back in the menu, still held
     EXPECT_FALSE(step.Down);
     Press(0, false);
     step = Tick(true);
@@ -250,7 +250,7 @@ TEST_F(PadPointerTest, UnpluggedWhileHeldReleases) {
 
 TEST_F(PadPointerTest, NothingMovesOutsideTheMenus) {
     seats[0].Set(A::LeftX, 32767);
-    const TPadPointerStep step = Tick(false);
+    const PadPointerMove step = Tick(false);
     EXPECT_FALSE(step.Moved);
     EXPECT_EQ(step.To, (TPoint{400, 300}));
 }

@@ -202,7 +202,7 @@ std::string StateLog(const std::string& script) {
 }
 
 TEST(PadReplayTest, FourPadsPlayTheBattleAsTheirKeysWould) {
-    TRoster roster;
+    ShipRoster roster;
     FillRoster(roster);
     // Each player: which pad input and which key, held from one tick to another.
     struct Hold {

@@ -52,7 +52,7 @@ std::vector<std::uint64_t> PlayLive(const fs::path& file, std::uint32_t seed) {
     for (int player = 1; player <= 4; ++player)
         for (int key : replay::PlayerKeys(player))
             keys.push_back(key);
-    const TMenuButton start = *FindMenuButton("Start");
+    const MenuButtonEntry start = *FindMenuButton("Start");
     bool active = true;
     for (int pass = 0; pass < 4000; ++pass) {
         host.Time.Now += std::uint32_t(chance(12)); // some passes come too soon for a tick

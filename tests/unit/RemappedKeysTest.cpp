@@ -118,9 +118,9 @@ TEST(RemappedKeysTest, TheHeadNamesEveryPlayersFiveKeysInOrder) {
 }
 
 TEST(RemappedKeysTest, BindingChangesOnlyThePlayersKeys) {
-    TRoster roster;
+    ShipRoster roster;
     FillRoster(roster);
-    const TRoster before = roster;
+    const ShipRoster before = roster;
     settings::BindKeys(Rotated(), roster);
     for (std::size_t p = 0; p < 4; ++p) {
         EXPECT_EQ(roster[p].KeyCodes, Rotated()[p]);

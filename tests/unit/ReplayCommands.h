@@ -71,7 +71,7 @@ inline Commands IntoBattle() {
 
 // The five keys of player 1..4, in the order Fire, SpeedUp, SlowDown, TurnLeft, TurnRight.
 inline std::vector<int> PlayerKeys(int player) {
-    TRoster roster;
+    ShipRoster roster;
     FillRoster(roster);
     const TShipKeys& k = roster[std::size_t(player - 1)].KeyCodes;
     return {k.Fire, k.SpeedUp, k.SlowDown, k.TurnLeft, k.TurnRight};

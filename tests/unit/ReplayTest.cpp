@@ -25,7 +25,7 @@ std::vector<ReplayCommand> Parse(const std::string& text) {
 
 // Script lines that click in the middle of the menu button with that caption.
 std::string ClickText(std::string_view caption) {
-    const TMenuButton button = *FindMenuButton(caption);
+    const MenuButtonEntry button = *FindMenuButton(caption);
     return "move " + std::to_string(button.CentreX()) + " " + std::to_string(button.CentreY()) +
            "\nmousedown left\nmouseup left\n";
 }

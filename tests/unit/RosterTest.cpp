@@ -6,7 +6,7 @@
 namespace {
 
 TEST(RosterTest, FilledWithTheFourPlayersAndTheirKeys) {
-    TRoster roster;
+    ShipRoster roster;
     FillRoster(roster);
     const struct {
         const char* name;

@@ -78,7 +78,7 @@ class Soak {
         const TGameScreen screen = runner_->Form().CurrentScreen;
         if (screen != gsBattle && focused_ && Chance(4) != 0) {
             // Back into a battle: "Back" leaves the settings, "Start" begins the battle.
-            const TMenuButton& start = MenuButton(mbStart);
+            const MenuButtonEntry& start = MenuButton(mbStart);
             if (screen == gsSettings)
                 ClickButton(script, "Back");
             else

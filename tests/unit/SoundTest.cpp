@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int kThreshold = TPeakLimiter::kThreshold;
+constexpr int kThreshold = PeakLimiter::kThreshold;
 
-int Peak(const TSamples& samples) {
+int Peak(const SoundSamples& samples) {
     int peak = 0;
     for (std::int16_t sample : samples)
         peak = std::max(peak, std::abs(int(sample)));
@@ -38,13 +38,13 @@ class SoundTest : public GameFixture {
     }
     TWaveCollectionItem& Entry(const char* name) { return form->DXWaveList.Find(name); }
     // What the master copy of a sound should hold: its recording in the output's format.
-    TSamples Expected(const char* name) {
+    SoundSamples Expected(const char* name) {
         return ConvertForOutput(Entry(name).Wave, host.Audio.Spec());
     }
     // The next `count` samples the output plays.
-    TSamples Pull(std::size_t count) {
+    SoundSamples Pull(std::size_t count) {
         const std::vector<std::uint8_t> bytes = host.Audio.Pull(int(count * sizeof(std::int16_t)));
-        TSamples samples(count);
+        SoundSamples samples(count);
         std::memcpy(samples.data(), bytes.data(), bytes.size());
         return samples;
     }
@@ -104,11 +104,11 @@ TEST_F(SoundTest, UnknownNameRaisesWaveNotFound) {
 }
 
 TEST_F(SoundTest, MixOfOneCueIsItsRecordingInTheOutputFormat) {
-    const TSamples expected = Expected("GunShot");
+    const SoundSamples expected = Expected("GunShot");
     // 11025 Hz to 44100 Hz: four output samples for every recorded one.
     EXPECT_NEAR(double(expected.size()), 4.0 * 2151, 16);
     form->PlayCue("GunShot", false);
-    const TSamples mixed = Pull(expected.size() + 500);
+    const SoundSamples mixed = Pull(expected.size() + 500);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), mixed.begin()));
     EXPECT_TRUE(std::all_of(mixed.begin() + std::ptrdiff_t(expected.size()), mixed.end(),
                             [](std::int16_t s) { return s == 0; }));
@@ -128,11 +128,11 @@ TEST_F(SoundTest, ALoneCueBelowTheThresholdIsItsRecordingSampleForSample) {
                                                  {"HighScore", false},
                                                  {"LevelDone", true}};
     for (const auto& [name, untouched] : cues) {
-        const TSamples expected = Expected(name);
+        const SoundSamples expected = Expected(name);
         EXPECT_EQ(Peak(expected) <= kThreshold, untouched)
             << name << " peaks at " << Peak(expected);
         form->PlayCue(name, false);
-        const TSamples mixed = Pull(expected.size() + TPeakLimiter::kLookAhead);
+        const SoundSamples mixed = Pull(expected.size() + PeakLimiter::kLookAhead);
         EXPECT_EQ(BusyCopies(name), 0) << name;
         if (untouched) {
             EXPECT_TRUE(std::equal(expected.begin(), expected.end(), mixed.begin())) << name;
@@ -155,7 +155,7 @@ TEST_F(SoundTest, LoudCuesTogetherStayBelowFullScale) {
             form->PlayCue(name, false);
             longest = std::max(longest, Expected(name).size());
         }
-        const TSamples mixed = Pull(longest + TPeakLimiter::kLookAhead);
+        const SoundSamples mixed = Pull(longest + PeakLimiter::kLookAhead);
         for (const char* name : names)
             EXPECT_EQ(BusyCopies(name), 0) << name << " still sounds";
         EXPECT_EQ(std::count_if(mixed.begin(), mixed.end(),
@@ -167,7 +167,7 @@ TEST_F(SoundTest, LoudCuesTogetherStayBelowFullScale) {
     }
     // A second later the gain is back to one: a lone shot as recorded.
     form->PlayCue("GunShot", false);
-    const TSamples one = Expected("GunShot");
+    const SoundSamples one = Expected("GunShot");
     EXPECT_EQ(Pull(one.size()), one);
 }
 
@@ -176,7 +176,7 @@ TEST_F(SoundTest, FourShotsInOneFrameOverlapAndAFifthLaterReusesTheFirstCopy) {
         form->PlayCue("GunShot", false);
     ASSERT_EQ(Entry("GunShot").PlayCopyCount(), 4);
     EXPECT_EQ(BusyCopies("GunShot"), 4);
-    Pull(Expected("GunShot").size() + TPeakLimiter::kLookAhead);
+    Pull(Expected("GunShot").size() + PeakLimiter::kLookAhead);
     EXPECT_EQ(BusyCopies("GunShot"), 0);
 
     form->PlayCue("GunShot", false);
@@ -198,10 +198,10 @@ TEST_F(SoundTest, LostSoundMemoryIsPreparedAgainAndPlaysAsBefore) {
     form->DXSound.Restore();
     EXPECT_EQ(Entry("GunShot").PlayCopyCount(), 2) << "copies are kept";
     EXPECT_EQ(BusyCopies("GunShot"), 0) << "and fall silent";
-    const TSamples quiet = Pull(100);
+    const SoundSamples quiet = Pull(100);
     EXPECT_TRUE(std::all_of(quiet.begin(), quiet.end(), [](std::int16_t s) { return s == 0; }));
     form->PlayCue("GunShot", false);
-    const TSamples expected = Expected("GunShot");
+    const SoundSamples expected = Expected("GunShot");
     EXPECT_EQ(Pull(expected.size()), expected);
 }
 
@@ -211,7 +211,7 @@ TEST_F(SoundTest, ReopenedOutputStartsAfreshAndPlays) {
     ASSERT_TRUE(form->DXSound.Initialized());
     EXPECT_EQ(Entry("ShipBoom").PlayCopyCount(), 0);
     form->PlayCue("ShipBoom", false);
-    const TSamples expected = Expected("ShipBoom");
+    const SoundSamples expected = Expected("ShipBoom");
     EXPECT_EQ(Pull(expected.size()), expected);
 }
 
@@ -257,7 +257,7 @@ TEST(SoundConversion, AtTheRecordingsRateSamplesOnlyWidenTo16Bits) {
     output.freq = 11025;
     output.format = AUDIO_S16SYS;
     output.channels = 1;
-    const TSamples samples = ConvertForOutput(wave, output);
+    const SoundSamples samples = ConvertForOutput(wave, output);
     ASSERT_EQ(samples.size(), wave.Samples().size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const int widened = (int(wave.Samples()[i]) - 128) * 256;
@@ -271,7 +271,7 @@ TEST(SoundConversion, AMonoRecordingSoundsTheSameOnBothChannels) {
     output.freq = 22050;
     output.format = AUDIO_S16SYS;
     output.channels = 2;
-    const TSamples samples = ConvertForOutput(wave, output);
+    const SoundSamples samples = ConvertForOutput(wave, output);
     ASSERT_EQ(samples.size() % 2, 0u);
     EXPECT_NEAR(double(samples.size()), 2.0 * 2 * 2151, 16);
     for (std::size_t i = 0; i + 1 < samples.size(); i += 2)

@@ -16,9 +16,9 @@ namespace {
 
 // Each of the twenty roster keys gives one action of one player, and nothing else.
 TEST(CommandFromKeysTest, EachRosterKeyGivesOneActionOfOnePlayer) {
-    TRoster roster;
+    ShipRoster roster;
     FillRoster(roster);
-    const TShipAction actions[] = {saFire, saSpeedUp, saSlowDown, saTurnLeft, saTurnRight};
+    const ShipAction actions[] = {saFire, saSpeedUp, saSlowDown, saTurnLeft, saTurnRight};
     for (int player = 0; player < kPlayerCount; ++player) {
         const TShipKeys& keys = roster[std::size_t(player)].KeyCodes;
         const std::uint8_t codes[] = {keys.Fire, keys.SpeedUp, keys.SlowDown, keys.TurnLeft,
@@ -28,7 +28,7 @@ TEST(CommandFromKeysTest, EachRosterKeyGivesOneActionOfOnePlayer) {
             TDXInput input(keyboard);
             keyboard.Keys.set(codes[a]);
             input.Update();
-            TTickCommand want;
+            TickCommand want;
             want.Players[std::size_t(player)].Set(actions[a]);
             EXPECT_EQ(CommandFromKeys(input, roster), want)
                 << "player " << player + 1 << " key " << int(codes[a]);
@@ -37,35 +37,35 @@ TEST(CommandFromKeysTest, EachRosterKeyGivesOneActionOfOnePlayer) {
 }
 
 TEST(CommandFromKeysTest, EscapeAloneAndEveryKeyTogether) {
-    TRoster roster;
+    ShipRoster roster;
     FillRoster(roster);
     HeadlessKeyboard keyboard;
     TDXInput input(keyboard);
     keyboard.Keys.set(kVkEscape);
     input.Update();
-    TTickCommand escape;
+    TickCommand escape;
     escape.Escape = true;
     EXPECT_EQ(CommandFromKeys(input, roster), escape);
 
     keyboard.Keys.set();
     input.Update();
-    const TTickCommand all = CommandFromKeys(input, roster);
-    for (const TPlayerCommand& player : all.Players)
+    const TickCommand all = CommandFromKeys(input, roster);
+    for (const ShipCommand& player : all.Players)
         EXPECT_EQ(player.Actions, kAllShipActions);
     EXPECT_TRUE(all.Escape);
 }
 
 TEST(CommandFromKeysTest, KeysTheRosterDoesNotListGiveNothing) {
-    TRoster roster;
+    ShipRoster roster;
     FillRoster(roster);
     HeadlessKeyboard keyboard;
     TDXInput input(keyboard);
     for (int code : {1, 13, 32, 90, 255})
         keyboard.Keys.set(std::size_t(code));
     input.Update();
-    EXPECT_EQ(CommandFromKeys(input, roster), TTickCommand{});
+    EXPECT_EQ(CommandFromKeys(input, roster), TickCommand{});
     // An empty roster entry lists key 0, which is never down.
-    TRoster empty;
+    ShipRoster empty;
     keyboard.Keys.set();
     input.Update();
     EXPECT_EQ(CommandFromKeys(input, empty).Players[0].Actions, 0);
@@ -74,18 +74,18 @@ TEST(CommandFromKeysTest, KeysTheRosterDoesNotListGiveNothing) {
 // A source that gives the same command every time and counts how often it is asked.
 class FixedSource : public CommandSource {
   public:
-    TTickCommand Sample() override {
+    TickCommand Sample() override {
         ++Samples;
         return Gives;
     }
-    TTickCommand Gives;
+    TickCommand Gives;
     int Samples = 0;
 };
 
 class CommandSeamTest : public BattleFixture {
   protected:
-    static TTickCommand PlayerDoes(int player, TShipAction action) {
-        TTickCommand command;
+    static TickCommand PlayerDoes(int player, ShipAction action) {
+        TickCommand command;
         command.Players[std::size_t(player - 1)].Set(action);
         return command;
     }
@@ -121,7 +121,7 @@ TEST_F(CommandSeamTest, AnAddedSourceAddsToTheKeyboard) {
     Tick();
     EXPECT_EQ(Ship(1).Angle, (angle1 + 350) % 360);
     EXPECT_EQ(Ship(2).Angle, (angle2 + 10) % 360);
-    TTickCommand both = PlayerDoes(1, saTurnLeft);
+    TickCommand both = PlayerDoes(1, saTurnLeft);
     both.Add(pad.Gives);
     EXPECT_EQ(form->LocalCommand, both);
     EXPECT_EQ(form->Command, both);
@@ -141,8 +141,8 @@ TEST_F(CommandSeamTest, EscapeFromAnySourceLeavesTheBattle) {
 // The hook sees this machine's command and what it returns is all the ships act on.
 TEST_F(CommandSeamTest, TheAgreedCommandReplacesTheLocalOneInBattleFrames) {
     StartBattle();
-    std::vector<TTickCommand> sent;
-    form->AgreeBattleCommand = [&](const TTickCommand& local) {
+    std::vector<TickCommand> sent;
+    form->AgreeBattleCommand = [&](const TickCommand& local) {
         sent.push_back(local);
         return PlayerDoes(3, saTurnRight);
     };
@@ -152,7 +152,7 @@ TEST_F(CommandSeamTest, TheAgreedCommandReplacesTheLocalOneInBattleFrames) {
     HoldKey(kVkEscape);
     Tick();
     ASSERT_EQ(sent.size(), 1u) << "once per battle frame, not for the tick's first sample";
-    TTickCommand local = PlayerDoes(1, saTurnLeft);
+    TickCommand local = PlayerDoes(1, saTurnLeft);
     local.Escape = true;
     EXPECT_EQ(sent[0], local);
     EXPECT_EQ(form->LocalCommand, local);
@@ -166,7 +166,7 @@ TEST_F(CommandSeamTest, TheAgreedCommandReplacesTheLocalOneInBattleFrames) {
 TEST_F(CommandSeamTest, TheHookLeavesMenusAlone) {
     CreateForm();
     int calls = 0;
-    form->AgreeBattleCommand = [&](const TTickCommand& local) {
+    form->AgreeBattleCommand = [&](const TickCommand& local) {
         ++calls;
         return local;
     };
@@ -178,7 +178,7 @@ TEST_F(CommandSeamTest, TheHookLeavesMenusAlone) {
 TEST_F(CommandSeamTest, OnlyPlayersOneToFourHaveACommand) {
     StartBattle();
     FixedSource source;
-    source.Gives.Players.fill(TPlayerCommand{kAllShipActions});
+    source.Gives.Players.fill(ShipCommand{kAllShipActions});
     form->AddCommandSource(source);
     Tick();
     for (int n = 1; n <= 4; ++n)
