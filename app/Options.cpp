@@ -103,11 +103,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     CommandLine line;
     line.options = parsed.values;
     if (parsed.error.empty())
-        parsed.error = SessionOptionProblem(line.options.hostPort.has_value(),
-                                            line.options.join.has_value(), line.options.players);
-    if (parsed.error.empty() && !line.options.rules.Plain() &&
-        (line.options.hostPort || line.options.join))
-        parsed.error = "--match and --pilots are for a game on one machine, not yet a session";
+        parsed.error =
+            SessionOptionProblem(line.options.hostPort.has_value(), line.options.join.has_value(),
+                                 line.options.players, !line.options.rules.Plain());
     if (!parsed.error.empty()) {
         line.action = CommandLineAction::Fail;
         line.error = parsed.error;
@@ -141,8 +139,8 @@ ScreenStart ChosenScreen(const Options& options, const settings::Settings& chose
 }
 
 BattleRules ChosenRules(const Options& options, const settings::Settings& chosen) {
-    // Sessions play single battles of people until the rules travel with a session's start.
-    if (options.hostPort || options.join) return options.rules;
+    // A joiner plays by the rules each battle's start brings from the host.
+    if (options.join) return options.rules;
     BattleRules rules = options.rules;
     if (rules.RoundsToWin == 0)
         rules.RoundsToWin =

@@ -54,6 +54,6 @@ std::string VersionText();
 
 // How the screen is taken: --window and --fullscreen go over the settings file's display.
 ScreenStart ChosenScreen(const Options& options, const settings::Settings& chosen);
-// The battles' rules: --match and --pilots over the settings file's match and pilots (a session
-// takes only the command line's, which it refuses for now).
+// The battles' rules: --match and --pilots over the settings file's match and pilots. A joiner
+// has none: it plays by the rules the host sends with each battle.
 BattleRules ChosenRules(const Options& options, const settings::Settings& chosen);

@@ -106,10 +106,9 @@ ReplayCommandLine ParseReplayCommandLine(std::span<const std::string_view> args)
     std::string& error = line.error;
     error = parsed.error;
     if (error.empty())
-        error = SessionOptionProblem(a.hostPort.has_value(), a.join.has_value(), a.players != 0);
+        error = SessionOptionProblem(a.hostPort.has_value(), a.join.has_value(), a.players != 0,
+                                     !a.rules.Plain());
     if (error.empty() && a.peers && !a.hostPort) error = "--peers needs --host";
-    if (error.empty() && !a.rules.Plain() && network)
-        error = "--match and --pilots are for a game on one machine, not yet a session";
     if (error.empty() && a.realtime && !network) error = "--realtime needs --host or --join";
     if (error.empty() && a.printButtons && args.size() != 1) error = "--print-buttons goes alone";
     if (error.empty() && !a.printButtons) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/GameForm.h"
+#include "game/RuledBattle.h"
 #include "sprites/GunSprite.h"
 #include "sprites/ShipSprite.h"
 
@@ -99,6 +100,25 @@ void AddCommand(Digest& d, const TickCommand& command) {
     d.Word(word);
 }
 
+// A match's rules and score are part of what the machines of a session agree on.
+void AddMatch(Digest& d, const RuledBattle& ruled) {
+    for (const std::uint8_t byte : EncodeRules(ruled.Rules()))
+        d.Int(byte);
+    const auto& referee = ruled.Referee();
+    d.Flag(referee.has_value());
+    if (!referee) return;
+    d.Int(int(referee->Phase()));
+    d.Int(referee->Round());
+    d.Int(referee->RoundWinner());
+    d.Int(referee->MatchWinner());
+    d.Int(referee->PhaseFrames());
+    for (const Standing& standing : referee->Standings()) {
+        d.Int(standing.RoundWins);
+        d.Int(standing.Hits);
+        d.Int(standing.Kills);
+    }
+}
+
 void AddCanvas(Digest& d, const TCanvas& canvas) {
     d.Word(canvas.Pen.Color);
     d.Int(canvas.Pen.Width);
@@ -130,6 +150,8 @@ std::uint64_t Compute(const TGameForm& form, bool withLocal) {
     d.Int(engine.Count());
     for (int i = 0; i < engine.Count(); ++i)
         AddSprite(d, engine.Items(i));
+    // Only a ruled battle adds anything: the plain battle's digests stay as they always were.
+    if (const RuledBattle* ruled = form.Ruled()) AddMatch(d, *ruled);
     const bool drawn = form.DXDraw.HasSurface();
     d.Flag(drawn);
     if (drawn && withLocal) {

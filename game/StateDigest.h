@@ -1,8 +1,9 @@
 #pragma once
 // A 64-bit digest of the whole game state after a tick: the screens, the form's fields, the
-// canvas settings, the players' commands, every sprite's fields in the engine's order, the random
-// generator and the drawing surface's pixels. Two runs that agree on every digest played the same;
-// the first tick whose digests differ is where they parted. Not a cryptographic hash.
+// canvas settings, the players' commands, every sprite's fields in the engine's order, a match's
+// rules and score when one is played, the random generator and the drawing surface's pixels.
+// Two runs that agree on every digest played the same; the first tick whose digests differ is
+// where they parted. Not a cryptographic hash.
 
 #include <cstdint>
 

@@ -60,7 +60,15 @@ void NetworkGame::BeforeTick(TGameForm& form) {
     }
     if (form.CurrentScreen == gsBattle) return;
     if (const auto start = session_.TakeStart()) {
+        // The host's rules, or the plain battle when it sent none.
+        const auto rules = start->rules.empty() ? std::optional<BattleRules>(BattleRules{})
+                                                : DecodeRules(start->rules);
+        if (!rules) {
+            session_.Leave("The host's battle rules cannot be read here");
+            return;
+        }
         // Entered where a click on Start would enter it: at the end of this tick.
+        form.Rules = *rules;
         form.Random.SetState(start->randomState);
         form.NextScreen = gsBattle;
     }
@@ -79,15 +87,24 @@ bool NetworkGame::StartClicked(TGameForm& form) {
     if (Over()) return true; // on its own now: a battle of its own
     // The host's menu is everyone's: its Start begins the battle on every machine, this one
     // included, at the next tick. A joined machine's Start only says so.
-    if (session_.IsHost())
-        session_.StartBattle(form.Random.State());
-    else
+    if (session_.IsHost()) {
+        const RulesBytes rules = EncodeRules(SessionRules(form.Rules));
+        session_.StartBattle(form.Random.State(), {rules.begin(), rules.end()});
+    } else
         notice_ = "Only the host starts a battle: waiting for the host to start";
     return false;
 }
 
 TickCommand NetworkGame::Agree(const TickCommand& local) {
     return Over() ? local : session_.RunTick(local);
+}
+
+BattleRules NetworkGame::SessionRules(BattleRules rules) const {
+    // Pilots take only the seats no machine drives: a player who joined keeps a seat.
+    for (const RosterEntry& machine : session_.CurrentRoster().machines)
+        for (int n = 0; n < kPlayerCount; ++n)
+            if (machine.seats & (1u << n)) rules.Seats[std::size_t(n)] = PilotLevel::Human;
+    return rules;
 }
 
 bool NetworkGame::Over() const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "game/BattleRules.h"
 #include "game/SessionLink.h"
 #include "net/Session.h"
 
@@ -42,6 +43,8 @@ class NetworkGame : public SessionLink {
 
   private:
     TickCommand Agree(const TickCommand& local);
+    // The host's rules for a battle of the session as it stands.
+    BattleRules SessionRules(BattleRules rules) const;
     // The session has ended: the form plays on its own.
     bool Over() const;
 

@@ -619,8 +619,12 @@ bool Session::Silent(const ENetPeer* peer, Clock::time_point heard) const {
            Clock::now() - heard > std::chrono::milliseconds(settings_.silenceMs);
 }
 
-void Session::Leave() {
+void Session::Leave(const std::string& fault) {
     if (phase_ == Phase::Ended || !host_) return;
+    if (!fault.empty()) {
+        message_ = fault;
+        if (fault_.empty()) fault_ = fault;
+    }
     SendToAll(kSessionChannel, Goodbye{});
     for (Remote& remote : remotes_)
         enet_peer_disconnect_later(remote.peer, 0);

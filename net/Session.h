@@ -98,8 +98,8 @@ class Session {
     std::optional<std::uint32_t> DesyncTick() const { return desyncTick_; }
     // This machine has left the battle (its agreed Escape tick, or a stop).
     void EndBattle();
-    // This machine leaves the session.
-    void Leave();
+    // This machine leaves the session; a `fault` is why, and counts as its first fault.
+    void Leave(const std::string& fault = {});
 
     std::uint32_t NextTick() const;
     int InputDelay() const;

@@ -55,14 +55,17 @@ TEST(BattleRulesTest, CommandLineReadsMatchAndPilotsAndRefusesBadValues) {
         {{"--pilots", "3:easy 4:hard"}, 0, {}, "bad"},
         {{"--pilots", "13:easy"}, 0, {}, "bad"},
         {{"--pilots="}, 0, {}, "bad"},
-        {{"--pilots", "3:easy", "--host"},
-         0,
-         {},
-         "--match and --pilots are for a game on one machine, not yet a session"},
+        // The host's rules travel with its battles; a joiner has none of its own.
+        {{"--pilots", "3:easy", "--host"}, 0, {H, H, E, H}, ""},
+        {{"--match", "2", "--host", "7000", "--players", "1"}, 2, {H, H, H, H}, ""},
         {{"--match", "2", "--join", "example.org"},
          0,
          {},
-         "--match and --pilots are for a game on one machine, not yet a session"},
+         "--match and --pilots are the host's to choose, not a joiner's"},
+        {{"--join", "example.org", "--pilots", "4:hard"},
+         0,
+         {},
+         "--match and --pilots are the host's to choose, not a joiner's"},
     };
     const std::string badList = "is not a list of seats 1 to 4 with levels easy, normal or hard";
     for (const auto& c : cases) {

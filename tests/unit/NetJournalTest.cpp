@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "game/GameForm.h"
+#include "game/MatchReferee.h"
 #include "net/NetworkGame.h"
 #include "platform/VirtualKeys.h"
 #include "replay/HeadlessGame.h"
@@ -67,8 +68,11 @@ SessionSettings Quick() {
 class NetJournalTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        host = std::make_unique<Machine>(Session::Host(Quick()));
+        SessionSettings hosting = Quick();
+        hosting.seats = hostSeats;
+        host = std::make_unique<Machine>(Session::Host(hosting));
         SessionSettings join = Quick();
+        join.seats = joinSeats;
         join.port = host->session->Port();
         auto joining = Session::Join(join);
         ASSERT_TRUE(RunUntil([&] {
@@ -83,15 +87,18 @@ class NetJournalTest : public ::testing::Test {
         host->host.Keyboard.Keys.set(kVkD);
         joiner->host.Keyboard.Keys.set(kVkH);
         joiner->host.Keyboard.Keys.set(kVkJ);
+        BeforeStart();
         host->game.ClickButton("Start");
     }
+    virtual void BeforeStart() {}
     void TearDown() override {
         joiner.reset();
         host.reset();
     }
-    // Steps both machines until `done`, for at most 20 s of real time.
-    template <typename Done> bool RunUntil(Done done) {
-        const auto deadline = Clock::now() + std::chrono::seconds(20);
+    // Steps both machines until `done`, for at most `limit` of real time.
+    template <typename Done>
+    bool RunUntil(Done done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto deadline = Clock::now() + limit;
         while (!done()) {
             if (Clock::now() > deadline) return false;
             if (host && joiner) {
@@ -103,8 +110,26 @@ class NetJournalTest : public ::testing::Test {
         return true;
     }
 
+    std::uint8_t hostSeats = 0; // the defaults
+    std::uint8_t joinSeats = 0;
     std::unique_ptr<Machine> host;
     std::unique_ptr<Machine> joiner;
+};
+
+// The host plays a match with pilots in the seats nobody took: the rules reach the joiner
+// with the start, and the match ends on both machines at the same tick.
+class NetMatchTest : public NetJournalTest {
+  protected:
+    NetMatchTest() {
+        hostSeats = 0b0001;
+        joinSeats = 0b0010;
+    }
+    void BeforeStart() override {
+        BattleRules& rules = host->game.Form().Rules;
+        rules.RoundsToWin = 1;
+        // Seat 2 is the joiner's: a person there keeps it.
+        rules.Seats = {PilotLevel::Human, PilotLevel::Easy, PilotLevel::Hard, PilotLevel::Hard};
+    }
 };
 
 TEST_F(NetJournalTest, BothMachinesJournalTheSameBattleTicks) {
@@ -237,3 +262,56 @@ TEST(LocalGameFocus, ALocalGameOutOfFocusRunsNoTick) {
 }
 
 } // namespace
+
+TEST_F(NetMatchTest, AMatchWithPilotsKeepsEqualDigestsToItsEndOnBothMachines) {
+    auto backInMenu = [](Machine& m) {
+        return !m.journal.empty() && m.game.Form().CurrentScreen == gsMainMenu;
+    };
+    // Hard pilots end it well within 90 s of battle.
+    const std::size_t mostTicks = 90 * 60;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return (backInMenu(*host) && backInMenu(*joiner)) || host->journal.size() > mostTicks;
+        },
+        std::chrono::seconds(120)));
+    ASSERT_LE(host->journal.size(), mostTicks) << "the match never ended";
+    BattleRules expected;
+    expected.RoundsToWin = 1;
+    expected.Seats = {PilotLevel::Human, PilotLevel::Human, PilotLevel::Hard, PilotLevel::Hard};
+    EXPECT_EQ(joiner->game.Form().Rules, expected);
+    EXPECT_EQ(host->game.Form().Rules, expected);
+    // The referee took both back at the same tick after the result: no stop, no fault.
+    ASSERT_EQ(host->journal, joiner->journal);
+    EXPECT_EQ(host->journal.back().rfind("battle frame ", 0), 0u) << host->journal.back();
+    EXPECT_GT(host->journal.size(),
+              std::size_t(MatchReferee::kRoundEndFrames + MatchReferee::kResultFrames));
+    EXPECT_EQ(host->session->CurrentPhase(), Session::Phase::Menu) << host->session->Message();
+    EXPECT_EQ(joiner->session->CurrentPhase(), Session::Phase::Menu) << joiner->session->Message();
+    EXPECT_EQ(host->session->Fault(), "");
+    EXPECT_EQ(joiner->session->Fault(), "");
+}
+
+TEST_F(NetJournalTest, RulesThatCannotBeReadEndTheSessionWithTheReason) {
+    ASSERT_TRUE(
+        RunUntil([&] { return host->journal.size() >= 30 && joiner->journal.size() >= 30; }));
+    host->host.Keyboard.Keys.set(kVkEscape);
+    ASSERT_TRUE(RunUntil([&] {
+        return host->game.Form().CurrentScreen == gsMainMenu &&
+               joiner->game.Form().CurrentScreen == gsMainMenu;
+    }));
+    host->host.Keyboard.Keys.reset(kVkEscape);
+    // 200 round wins: beyond what any version writes. Every machine reads the start's rules
+    // the same way, the host too, so the host is the first to refuse them here.
+    host->session->StartBattle(host->game.Form().Random.State(), {200, 0});
+    ASSERT_TRUE(RunUntil([&] {
+        return host->session->CurrentPhase() == Session::Phase::Ended &&
+               joiner->session->CurrentPhase() == Session::Phase::Ended;
+    }));
+    EXPECT_EQ(host->session->Fault(), "The host's battle rules cannot be read here");
+    EXPECT_EQ(joiner->session->Message(), "The host ended the session");
+    for (Machine* m : {host.get(), joiner.get()}) {
+        EXPECT_EQ(m->game.Form().CurrentScreen, gsMainMenu);
+        EXPECT_NE(m->network->MenuLine().find("playing on this machine alone"), std::string::npos)
+            << m->network->MenuLine();
+    }
+}

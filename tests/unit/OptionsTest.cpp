@@ -298,8 +298,9 @@ TEST(CommandLineTest, MatchAndPilotsGoOverTheSettingsFiles) {
         {{"--match", "5"}, 3, Pilot::Easy, 5, PilotLevel::Easy, PilotLevel::Human},
         {{"--pilots", "4:hard"}, 3, Pilot::Easy, 3, PilotLevel::Human, PilotLevel::Hard},
         {{}, 500, Pilot::Hard, BattleRules::kMostRoundsToWin, PilotLevel::Hard, PilotLevel::Human},
-        // A session plays people's battles: the file's match and pilots stay out of it.
-        {{"--host"}, 3, Pilot::Easy, 0, PilotLevel::Human, PilotLevel::Human},
+        // The host's file chooses for its session; a joiner plays by what the host sends.
+        {{"--host"}, 3, Pilot::Easy, 3, PilotLevel::Easy, PilotLevel::Human},
+        {{"--join", "example.org"}, 3, Pilot::Easy, 0, PilotLevel::Human, PilotLevel::Human},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.args.size()) + " args, file rounds " +
