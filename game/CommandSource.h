@@ -9,10 +9,10 @@
 //      through the roster's key table (KeyboardCommands); more are added with
 //      TGameForm::AddCommandSource, e.g. the gamepads.
 //   2. That is this machine's own command: TGameForm::LocalCommand.
-//   3. In a battle frame, when TGameForm::AgreeBattleCommand is set, it is handed the local
-//      command and what it returns replaces it: that is what the ships act on. A network
-//      session sends `local` to its peers and returns the command agreed for this frame.
-//      Elsewhere, and without the hook, the local command stands.
+//   3. In a battle frame of a network session, the session link (SessionLink::AgreeCommands)
+//      is handed the local command and what it returns replaces it: that is what the ships act
+//      on. It sends `local` to its peers and returns the command agreed for this frame.
+//      Elsewhere, and without a session, the local command stands.
 //   4. In a battle frame with computer pilots (PilotCommands), their seats take the pilots'
 //      commands. Pilots read the battle's state, which every machine of a session shares, so
 //      they are asked after the agreement and each machine computes the same.

@@ -31,7 +31,6 @@ TGameForm::TGameForm(Host& host)
 TGameForm::~TGameForm() {
     if (Link) Link->FormGone();
     Link = nullptr;
-    AgreeBattleCommand = nullptr;
     // The window goes first, so the finalise event still finds every component.
     DXDraw.Finalize();
     // Ships tell the form when they go: they go while it is still whole.
@@ -61,10 +60,11 @@ void TGameForm::DXDrawFinalize() {
 void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
     if (!DXDraw.CanDraw()) return;
     if (Link) {
-        Link->BeforeTick(*this);
+        const SessionTick tick = Link->PlanTick(CurrentScreen);
+        if (tick.change) ApplySessionChange(*tick.change);
         // Waiting for another machine: nothing runs and the last frame stays, with a word on
         // whom it waits for once the wait is worth telling.
-        if (CurrentScreen == gsBattle && !Link->BattleTickReady()) {
+        if (!tick.run) {
             ShowWaitLine();
             return;
         }
@@ -79,6 +79,17 @@ void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
     DrawPointer();
     DXDraw.Surface().Canvas().Release();
     DXDraw.Flip();
+}
+
+void TGameForm::ApplySessionChange(const SessionScreenChange& change) {
+    if (change.screen == gsBattle) {
+        // Entered where a click on Start would enter it: at the end of this tick.
+        Rules = change.rules;
+        Random.SetState(change.randomState);
+        NextScreen = gsBattle;
+    } else if (CurrentScreen != change.screen) {
+        ChangeScreen(change.screen);
+    }
 }
 
 void TGameForm::ShowWaitLine() {
@@ -173,8 +184,7 @@ void TGameForm::SampleCommand(SamplePoint point) {
     // Out of focus only in a session: this machine's players have their keys up.
     if (!ApplicationActive()) local = TickCommand{};
     LocalCommand = local;
-    Command =
-        point == SamplePoint::BattleFrame && AgreeBattleCommand ? AgreeBattleCommand(local) : local;
+    Command = point == SamplePoint::BattleFrame && Link ? Link->AgreeCommands(local) : local;
     if (point == SamplePoint::BattleFrame && ruled_) ruled_->TakePilotSeats(Command);
 }
 

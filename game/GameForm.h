@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -74,8 +73,6 @@ class TGameForm : public TDXForm, public SpriteHost {
     void RemoveCommandSource(CommandSource& source);
     // The pads' source, for the players each pad drives.
     PadCommands& Pads() { return pads_; }
-    // When set, replaces the local command of each battle frame with what it returns.
-    std::function<TickCommand(const TickCommand& local)> AgreeBattleCommand;
     // The network session this form plays in, if any; it must outlive the form or unset this.
     SessionLink* Link = nullptr;
     // Plays in a session (or no longer, with nullptr). The others must not wait for this
@@ -141,6 +138,7 @@ class TGameForm : public TDXForm, public SpriteHost {
     void SampleCommand(SamplePoint point);
     void LoadStoredContents();
     void DrawPointer();
+    void ApplySessionChange(const SessionScreenChange& change);
     void ShowWaitLine();
     void MovePointerWithPads();
     void RunFrame(TGameScreen screen);

@@ -22,7 +22,8 @@ void TGameForm::MenuFrame() {
     MakeButton(MenuButton(mbExit), button);
     if (DrawButton(button)) Close();
     MakeButton(MenuButton(mbStart), button);
-    if (DrawButton(button) && (!Link || Link->StartClicked(*this))) NextScreen = gsBattle;
+    if (DrawButton(button) && (!Link || Link->StartClicked(Rules, Random.State())))
+        NextScreen = gsBattle;
     MakeButton(MenuButton(mbSettings), button);
     if (DrawButton(button)) NextScreen = gsSettings;
     if (Link) DXDraw.Surface().Canvas().TextOut(100, 550, Link->MenuLine());

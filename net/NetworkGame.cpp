@@ -11,13 +11,10 @@ namespace net {
 
 NetworkGame::NetworkGame(Session& session, TGameForm& form) : session_(session), form_(&form) {
     form_->AttachSession(this);
-    form_->AgreeBattleCommand = [this](const TickCommand& local) { return Agree(local); };
 }
 
 NetworkGame::~NetworkGame() {
-    if (!form_) return;
-    if (form_->Link == this) form_->AttachSession(nullptr);
-    form_->AgreeBattleCommand = nullptr;
+    if (form_ && form_->Link == this) form_->AttachSession(nullptr);
 }
 
 namespace {
@@ -38,64 +35,68 @@ constexpr std::chrono::milliseconds kWaitWorthSaying{500};
 
 } // namespace
 
-void NetworkGame::BeforeTick(TGameForm& form) {
+SessionTick NetworkGame::PlanTick(TGameScreen screen) {
     session_.Poll();
-    if (Over() && !endedSeen_) {
+    SessionTick tick;
+    tick.change = ScreenChange(screen);
+    if (tick.change && tick.change->screen == gsMainMenu) screen = gsMainMenu;
+    tick.run = CanRunTick(screen);
+    return tick;
+}
+
+std::optional<SessionScreenChange> NetworkGame::ScreenChange(TGameScreen screen) {
+    if (Over()) {
+        if (endedSeen_) return std::nullopt;
         // The session is gone: this machine plays on its own from its menu.
         endedSeen_ = true;
         notice_ = session_.Message();
-        if (form.CurrentScreen == gsBattle) {
-            if (Journal) Journal("battle stopped: " + notice_);
-            form.ChangeScreen(gsMainMenu);
-        }
-        return;
+        if (screen != gsBattle) return std::nullopt;
+        return Stopped();
     }
-    if (Over()) return;
-    if (form.CurrentScreen == gsBattle && session_.CurrentPhase() != Session::Phase::Battle) {
-        // A stop (a desync) or the end of the session took the battle away.
+    // A stop (a desync) or the end of the session took the battle away.
+    if (screen == gsBattle && session_.CurrentPhase() != Session::Phase::Battle) {
         notice_ = session_.Message();
-        if (Journal) Journal("battle stopped: " + notice_);
-        form.ChangeScreen(gsMainMenu);
-        return;
+        return Stopped();
     }
-    if (form.CurrentScreen == gsBattle) return;
-    if (const auto start = session_.TakeStart()) {
-        // The host's rules, or the plain battle when it sent none.
-        const auto rules = start->rules.empty() ? std::optional<BattleRules>(BattleRules{})
-                                                : DecodeRules(start->rules);
-        if (!rules) {
-            session_.Leave("The host's battle rules cannot be read here");
-            return;
-        }
-        // Entered where a click on Start would enter it: at the end of this tick.
-        form.Rules = *rules;
-        form.Random.SetState(start->randomState);
-        form.NextScreen = gsBattle;
+    if (screen == gsBattle) return std::nullopt;
+    const auto start = session_.TakeStart();
+    if (!start) return std::nullopt;
+    // The host's rules, or the plain battle when it sent none.
+    const auto rules = start->rules.empty() ? std::optional<BattleRules>(BattleRules{})
+                                            : DecodeRules(start->rules);
+    if (!rules) {
+        session_.Leave("The host's battle rules cannot be read here");
+        return std::nullopt;
     }
+    return SessionScreenChange{gsBattle, start->randomState, *rules};
 }
 
-bool NetworkGame::BattleTickReady() {
-    return Over() || session_.TickReady();
+SessionScreenChange NetworkGame::Stopped() {
+    if (Journal) Journal("battle stopped: " + notice_);
+    SessionScreenChange menu;
+    menu.screen = gsMainMenu;
+    return menu;
 }
 
-bool NetworkGame::CanRunTick() const {
-    return !form_ || form_->CurrentScreen != gsBattle ||
-           session_.CurrentPhase() != Session::Phase::Battle || session_.TickReady();
+bool NetworkGame::CanRunTick(TGameScreen screen) const {
+    return screen != gsBattle || Over() || session_.CurrentPhase() != Session::Phase::Battle ||
+           session_.TickReady();
 }
 
-bool NetworkGame::StartClicked(TGameForm& form) {
+bool NetworkGame::StartClicked(const BattleRules& rules, std::uint32_t randomState) {
     if (Over()) return true; // on its own now: a battle of its own
     // The host's menu is everyone's: its Start begins the battle on every machine, this one
     // included, at the next tick. A joined machine's Start only says so.
     if (session_.IsHost()) {
-        const RulesBytes rules = EncodeRules(SessionRules(form.Rules));
-        session_.StartBattle(form.Random.State(), {rules.begin(), rules.end()});
-    } else
+        const RulesBytes bytes = EncodeRules(SessionRules(rules));
+        session_.StartBattle(randomState, {bytes.begin(), bytes.end()});
+    } else {
         notice_ = "Only the host starts a battle: waiting for the host to start";
+    }
     return false;
 }
 
-TickCommand NetworkGame::Agree(const TickCommand& local) {
+TickCommand NetworkGame::AgreeCommands(const TickCommand& local) {
     return Over() ? local : session_.RunTick(local);
 }
 
@@ -111,7 +112,7 @@ bool NetworkGame::Over() const {
     return session_.CurrentPhase() == Session::Phase::Ended;
 }
 
-void NetworkGame::BattleTickDone(TGameForm& form) {
+void NetworkGame::BattleTickDone(const TGameForm& form) {
     if (Over()) return;
     const std::uint64_t digest = SharedStateDigest(form);
     session_.TickDigest(digest);

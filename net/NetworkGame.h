@@ -22,17 +22,18 @@ class NetworkGame : public SessionLink {
     NetworkGame(const NetworkGame&) = delete;
     NetworkGame& operator=(const NetworkGame&) = delete;
 
-    void BeforeTick(TGameForm& form) override;
-    bool BattleTickReady() override;
-    bool StartClicked(TGameForm& form) override;
-    void BattleTickDone(TGameForm& form) override;
+    SessionTick PlanTick(TGameScreen screen) override;
+    TickCommand AgreeCommands(const TickCommand& local) override;
+    bool StartClicked(const BattleRules& rules, std::uint32_t randomState) override;
+    void BattleTickDone(const TGameForm& form) override;
     void BattleLeft() override;
     std::string MenuLine() const override;
     std::string WaitLine() const override;
     void FormGone() override { form_ = nullptr; }
 
-    // Whether the form's next tick can run now: a battle tick needs every machine's commands.
-    bool CanRunTick() const;
+    // The one rule for whether a tick on `screen` can run now: a battle tick of a running
+    // battle needs every machine's commands; anything else runs.
+    bool CanRunTick(TGameScreen screen) const;
     // Why the last battle stopped or the session ended; empty when neither happened.
     const std::string& Notice() const { return notice_; }
     Session& CurrentSession() { return session_; }
@@ -42,7 +43,8 @@ class NetworkGame : public SessionLink {
     std::function<void(const std::string&)> Journal;
 
   private:
-    TickCommand Agree(const TickCommand& local);
+    std::optional<SessionScreenChange> ScreenChange(TGameScreen screen);
+    SessionScreenChange Stopped();
     // The host's rules for a battle of the session as it stands.
     BattleRules SessionRules(BattleRules rules) const;
     // The session has ended: the form plays on its own.

@@ -16,12 +16,16 @@ SessionDriver::SessionDriver(const SessionDriverSettings& settings, TGameForm& f
     game_ = std::make_unique<net::NetworkGame>(*session_, form_);
 }
 
+bool HeadlessTickMayRun(const Session& session, const net::NetworkGame& game, TGameScreen screen) {
+    if (session.CurrentPhase() == Session::Phase::Ended) return true;
+    if (screen == gsBattle) return game.CanRunTick(screen);
+    return session.IsHost() || session.StartWaiting();
+}
+
 bool SessionDriver::CanRun() const {
-    if (session_->CurrentPhase() == Session::Phase::Ended) return true;
-    if (settings_.host && !peersMet_) return false;
-    if (form_.CurrentScreen == gsBattle) return game_->CanRunTick();
-    // A joined machine's menu is the host's: it waits there for the next battle.
-    return settings_.host || session_->StartWaiting();
+    if (settings_.host && !peersMet_ && session_->CurrentPhase() != Session::Phase::Ended)
+        return false;
+    return HeadlessTickMayRun(*session_, *game_, form_.CurrentScreen);
 }
 
 bool SessionDriver::WaitForTick() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "game/GameScreen.h"
 #include "net/NetworkGame.h"
 #include "net/Session.h"
 
@@ -19,6 +20,12 @@ struct SessionDriverSettings {
     bool realtime = false;              // at most 60 ticks a second, as a real game runs
     std::uint32_t stallLimitMs = 60000; // no progress this long ends the run with an error
 };
+
+// Whether a headless machine of a session runs its next frame period now: when the game would
+// (NetworkGame::CanRunTick), except that a joined machine's menu waits for the host's start, so
+// that its script stays its keyboard tick for tick however long the host takes.
+bool HeadlessTickMayRun(const net::Session& session, const net::NetworkGame& game,
+                        TGameScreen screen);
 
 class SessionDriver {
   public:

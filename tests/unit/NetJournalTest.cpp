@@ -12,6 +12,7 @@
 #include "net/NetworkGame.h"
 #include "platform/VirtualKeys.h"
 #include "replay/HeadlessGame.h"
+#include "replay/SessionDriver.h"
 
 using namespace net;
 
@@ -29,12 +30,10 @@ struct Machine {
     ~Machine() { network.reset(); }
 
     // One frame period when the session lets this machine run it, as the driver does.
-    void Step(bool isHost) {
+    void Step() {
         session->Poll();
-        const bool ready = game.Form().CurrentScreen == gsBattle
-                               ? network->CanRunTick()
-                               : isHost || session->StartWaiting();
-        if (ready) game.FramePeriod(focused);
+        if (HeadlessTickMayRun(*session, *network, game.Form().CurrentScreen))
+            game.FramePeriod(focused);
     }
     // Another window takes the focus, as the replay's `focus off` does.
     void Focus(bool on) {
@@ -102,8 +101,8 @@ class NetJournalTest : public ::testing::Test {
         while (!done()) {
             if (Clock::now() > deadline) return false;
             if (host && joiner) {
-                host->Step(true);
-                joiner->Step(false);
+                host->Step();
+                joiner->Step();
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -232,10 +231,10 @@ TEST_F(NetJournalTest, MenusSayWhoStartsAndALostHostLeavesAMenuThatWorks) {
     // The host goes: the joined machine is in a menu whose Start plays a battle of its own.
     host.reset();
     ASSERT_TRUE(RunUntil([&] {
-        joiner->Step(false);
+        joiner->Step();
         return joiner->session->CurrentPhase() == Session::Phase::Ended;
     }));
-    joiner->Step(false);
+    joiner->Step();
     EXPECT_NE(joiner->network->MenuLine().find("The host ended the session"), std::string::npos)
         << joiner->network->MenuLine();
     joiner->game.ClickButton("Start");

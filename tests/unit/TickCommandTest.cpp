@@ -2,11 +2,15 @@
 // battle's agreement hook, and ships that let go of their entry when freed.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BattleFixture.h"
 #include "game/KeyboardCommands.h"
+#include "game/RuledBattle.h"
+#include "game/SessionLink.h"
 #include "platform/DXInput.h"
 #include "platform/VirtualKeys.h"
 #include "platform/headless/HeadlessHost.h"
@@ -82,8 +86,28 @@ class FixedSource : public CommandSource {
     int Samples = 0;
 };
 
+// A session that plans what a test tells it and agrees what `agree` returns.
+struct ScriptedLink : SessionLink {
+    std::function<TickCommand(const TickCommand&)> agree = [](const TickCommand& c) { return c; };
+    SessionTick next;
+    int ticksDone = 0;
+    SessionTick PlanTick(TGameScreen) override { return std::exchange(next, SessionTick{}); }
+    TickCommand AgreeCommands(const TickCommand& local) override { return agree(local); }
+    bool StartClicked(const BattleRules&, std::uint32_t) override { return true; }
+    void BattleTickDone(const TGameForm&) override { ++ticksDone; }
+    void BattleLeft() override {}
+    std::string MenuLine() const override { return {}; }
+    std::string WaitLine() const override { return {}; }
+    void FormGone() override {}
+};
+
 class CommandSeamTest : public BattleFixture {
   protected:
+    void TearDown() override {
+        if (form) form->AttachSession(nullptr);
+        BattleFixture::TearDown();
+    }
+    ScriptedLink link;
     static TickCommand PlayerDoes(int player, ShipAction action) {
         TickCommand command;
         command.Players[std::size_t(player - 1)].Set(action);
@@ -142,10 +166,11 @@ TEST_F(CommandSeamTest, EscapeFromAnySourceLeavesTheBattle) {
 TEST_F(CommandSeamTest, TheAgreedCommandReplacesTheLocalOneInBattleFrames) {
     StartBattle();
     std::vector<TickCommand> sent;
-    form->AgreeBattleCommand = [&](const TickCommand& local) {
+    link.agree = [&](const TickCommand& local) {
         sent.push_back(local);
         return PlayerDoes(3, saTurnRight);
     };
+    form->AttachSession(&link);
     const int angle1 = Ship(1).Angle;
     const int angle3 = Ship(3).Angle;
     HoldKey(65); // player 1 turns left here, but the agreement says otherwise
@@ -160,19 +185,53 @@ TEST_F(CommandSeamTest, TheAgreedCommandReplacesTheLocalOneInBattleFrames) {
     EXPECT_EQ(Ship(1).Angle, angle1);
     EXPECT_EQ(Ship(3).Angle, (angle3 + 10) % 360);
     EXPECT_EQ(form->CurrentScreen, gsBattle) << "the local Escape was not agreed";
-    form->AgreeBattleCommand = nullptr;
 }
 
 TEST_F(CommandSeamTest, TheHookLeavesMenusAlone) {
     CreateForm();
     int calls = 0;
-    form->AgreeBattleCommand = [&](const TickCommand& local) {
+    link.agree = [&](const TickCommand& local) {
         ++calls;
         return local;
     };
+    form->AttachSession(&link);
     application->ShowMainForm();
     Ticks(3);
     EXPECT_EQ(calls, 0);
+}
+
+// The session only says what happens; the form changes its screens and waits itself.
+TEST_F(CommandSeamTest, TheFormAppliesTheSessionsScreenChangesAndWaits) {
+    CreateForm();
+    form->AttachSession(&link);
+    application->ShowMainForm();
+    Tick();
+    BattleRules rules;
+    rules.RoundsToWin = 2;
+    rules.Seats[3] = PilotLevel::Hard;
+    link.next.change = SessionScreenChange{gsBattle, 12345, rules};
+    Tick();
+    ASSERT_EQ(form->CurrentScreen, gsBattle) << "entered at the end of the tick";
+    EXPECT_EQ(form->Rules, rules);
+    ASSERT_NE(form->Ruled(), nullptr);
+    EXPECT_EQ(form->Ruled()->Rules(), rules);
+    // The battle's first draws came from the session's generator state.
+    RandomSource expected;
+    expected.SetState(12345);
+    for (int draw = 0; draw < 3 * kPlayerCount; ++draw)
+        expected.Next(800);
+    EXPECT_EQ(form->Random.State(), expected.State());
+    Tick();
+    const int frames = form->FrameCount;
+    EXPECT_EQ(link.ticksDone, 1);
+    link.next.run = false;
+    Tick();
+    EXPECT_EQ(form->FrameCount, frames) << "a waiting tick runs nothing";
+    EXPECT_EQ(link.ticksDone, 1);
+    link.next.change = SessionScreenChange{};
+    link.next.change->screen = gsMainMenu;
+    Tick();
+    EXPECT_EQ(form->CurrentScreen, gsMainMenu) << "a stop takes the battle away at once";
 }
 
 TEST_F(CommandSeamTest, OnlyPlayersOneToFourHaveACommand) {
