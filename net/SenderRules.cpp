@@ -47,7 +47,9 @@ std::optional<Refusal> Judge(Role receiver, const Message& message, const Sender
     // What each role hears only from the other.
     if (host ? Is<Welcome, Refuse, Roster, StartBattle, Drop>(message) : Is<Hello>(message))
         return Refusal::WrongWay;
-    if (Is<Hello, Welcome, Refuse>(message))
+    // A joiner says hello again while its welcome is late; a welcome or refusal comes once.
+    if (Is<Hello>(message)) return std::nullopt;
+    if (Is<Welcome, Refuse>(message))
         return sender.welcomed ? std::optional(Refusal::WrongWay) : std::nullopt;
     if (!sender.welcomed) return Refusal::BeforeWelcome;
     if (const auto* bundle = std::get_if<Bundle>(&message))

@@ -121,9 +121,15 @@ void Session::Poll() {
         waitingSince_.reset();
     else if (!waitingSince_)
         waitingSince_ = Clock::now();
-    if (phase_ == Phase::Connecting && Clock::now() > connectDeadline_)
-        Fail("No answer from " + settings_.hostName + ":" + std::to_string(settings_.port) +
-             " within " + std::to_string(settings_.connectTimeoutMs / 1000) + " s");
+    if (phase_ == Phase::Connecting && Clock::now() > connectDeadline_) {
+        const std::string host = settings_.hostName + ":" + std::to_string(settings_.port);
+        if (server_ && server_->state == ENET_PEER_STATE_CONNECTED)
+            Fail("The host at " + host + " answered but did not let this machine in within " +
+                 std::to_string((settings_.connectTimeoutMs + settings_.welcomeMs) / 1000) + " s");
+        else
+            Fail("No answer from " + host + " within " +
+                 std::to_string(settings_.connectTimeoutMs / 1000) + " s");
+    }
     FlushCommands(false);
     SendTrips();
     if (host_) enet_host_flush(host_.get());
@@ -150,10 +156,11 @@ void Session::Handle(ENetEvent& event) {
             remotes_.push_back(std::move(remote));
         } else {
             hostHeard_ = Clock::now();
+            // The host answered; its welcome is on the way, however lossy the link.
+            connectDeadline_ = std::max(
+                connectDeadline_, hostHeard_ + std::chrono::milliseconds(settings_.welcomeMs));
             KeepEveryPacket(server_);
-            std::vector<std::uint8_t> bytes = Encode(Hello{settings_.seats});
-            bytes[2] = settings_.protocolVersion;
-            SendBytes(server_, kSessionChannel, bytes);
+            SendHello();
         }
         break;
     case ENET_EVENT_TYPE_RECEIVE: {
@@ -221,8 +228,13 @@ void Session::Receive(ENetPeer* from, std::span<const std::uint8_t> bytes) {
 
 void Session::HostReceive(Remote& remote, const net::Message& message) {
     if (const auto* hello = std::get_if<Hello>(&message)) {
-        Welcome(remote, *hello);
-    } else if (const auto* bundle = std::get_if<Bundle>(&message)) {
+        // Again from a welcomed machine: its welcome is still on the way.
+        if (remote.machine == 0) Welcome(remote, *hello);
+        return;
+    }
+    // Whatever else a welcomed machine sends says the welcome reached it.
+    remote.answered = true;
+    if (const auto* bundle = std::get_if<Bundle>(&message)) {
         TakeBundle(*bundle, remote.machine);
     } else if (const auto* digest = std::get_if<Digest>(&message)) {
         if (running_ && digest->battle == *running_) {
@@ -487,10 +499,22 @@ std::uint32_t Session::RoundTrip() const {
     return roundTrip;
 }
 
+void Session::SendHello() {
+    std::vector<std::uint8_t> bytes = Encode(Hello{settings_.seats});
+    bytes[2] = settings_.protocolVersion;
+    SendBytes(server_, kSessionChannel, bytes);
+}
+
 void Session::SendTrips() {
     const Clock::time_point now = Clock::now();
-    if (phase_ == Phase::Connecting || now - tripsSentAt_ < std::chrono::milliseconds(500)) return;
+    if (now - tripsSentAt_ < std::chrono::milliseconds(500)) return;
     tripsSentAt_ = now;
+    if (phase_ == Phase::Connecting) {
+        // A welcome held up on a lossy link holds up all the host sends behind it, and this
+        // machine would send nothing the host hears: the hello again says it is still here.
+        if (server_ && server_->state == ENET_PEER_STATE_CONNECTED) SendHello();
+        return;
+    }
     if (!isHost_)
         return SendBytes(server_, kLockstepChannel, Encode(Trip{}), ENET_PACKET_FLAG_UNSEQUENCED);
     for (const Remote& to : remotes_) {
@@ -582,8 +606,11 @@ void Session::DropStalled() {
             continue;
         }
         const bool waitedFor = held <= battle.lockstep.NextTick();
-        if (waitedFor && now - remote.movedAt > std::chrono::milliseconds(settings_.silenceMs))
-            gone.push_back(remote.peer);
+        // Over a lossy link a welcome and the start behind it can take seconds to arrive: a
+        // machine not yet heard from since its welcome gets the joiner's own wait for it.
+        const auto limit = std::chrono::milliseconds(
+            remote.answered ? settings_.silenceMs : settings_.welcomeMs + settings_.silenceMs);
+        if (waitedFor && now - remote.movedAt > limit) gone.push_back(remote.peer);
     }
     for (ENetPeer* peer : gone) {
         Disconnected(peer);

@@ -26,10 +26,11 @@ struct SessionSettings {
     std::uint16_t port = kDefaultPort;               // hosting: 0 takes any free port
     std::uint8_t seats = 0;                          // claimed seats; 0 takes the defaults
     std::uint8_t protocolVersion = kProtocolVersion; // only tests speak another
-    std::uint32_t connectTimeoutMs = 5000;
-    std::uint32_t silenceMs = 5000; // a machine this long silent, or stalled, is dropped
-    std::uint32_t helloMs = 3000;   // hosting: a connection this long without hello is dropped
-    std::uint32_t goodbyeMs = 400;  // leaving: the longest wait for the goodbyes to arrive
+    std::uint32_t connectTimeoutMs = 5000;           // joining: for the host to answer at all
+    std::uint32_t welcomeMs = 10000; // joining: then for its welcome over a lossy link
+    std::uint32_t silenceMs = 5000;  // a machine this long silent, or stalled, is dropped
+    std::uint32_t helloMs = 3000;    // hosting: a connection this long without hello is dropped
+    std::uint32_t goodbyeMs = 400;   // leaving: the longest wait for the goodbyes to arrive
     int ticksPerSecond = 60;
     int digestEvery = 15; // ticks between digests sent
     int resendMs = 25;    // a bundle the receiver may lack goes again this often while stalled
@@ -119,6 +120,7 @@ class Session {
         std::uint32_t heldSeen = 0;
         std::chrono::steady_clock::time_point movedAt = heard;
         std::uint8_t seats = 0;
+        bool answered = false; // it sent something after its welcome, so it has it
         DigestCheck digests;
     };
     // What this machine knows of another machine in one battle, for the bundles it gets.
@@ -172,6 +174,7 @@ class Session {
     void AdaptDelay();
     // The round trip our commands take to the farthest machine of the session.
     std::uint32_t RoundTrip() const;
+    void SendHello();
     void SendTrips();
     void BroadcastRoster();
     std::uint8_t FreeSeats() const;

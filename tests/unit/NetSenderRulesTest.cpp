@@ -44,7 +44,7 @@ TEST(NetSenderRules, EachMessageIsTakenOnlyFromWhoMaySendIt) {
     const Case cases[] = {
         // To the host.
         {"a hello from a new connection", Role::Host, Hello{0}, kStranger, std::nullopt},
-        {"a second hello", Role::Host, Hello{0}, kPlaying, Refusal::WrongWay},
+        {"a hello again, its welcome late", Role::Host, Hello{0}, kPlaying, std::nullopt},
         {"a welcome", Role::Host, Welcome{2, 1}, kPlaying, Refusal::WrongWay},
         {"a refusal", Role::Host, Refuse{}, kStranger, Refusal::WrongWay},
         {"a roster", Role::Host, Roster{{{1, 1}}}, kPlaying, Refusal::WrongWay},
