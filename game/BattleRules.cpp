@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/QuotedWord.h"
+
 namespace {
 
 constexpr std::array<std::string_view, 4> kLevelNames{"human", "easy", "normal", "hard"};
@@ -10,25 +12,6 @@ std::optional<PilotLevel> LevelNamed(std::string_view name) {
     for (std::size_t n = 1; n < kLevelNames.size(); ++n)
         if (kLevelNames[n] == name) return PilotLevel(n);
     return std::nullopt;
-}
-
-// Outside text in a message: quoted, unprintable bytes as \xNN, cut short.
-std::string Quoted(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string quoted = "'";
-    for (const char c : text.substr(0, 32)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && c != '\'' && c != '\\') {
-            quoted += c;
-        } else {
-            quoted += "\\x";
-            quoted += kHex[byte >> 4];
-            quoted += kHex[byte & 0xf];
-        }
-    }
-    quoted += '\'';
-    if (text.size() > 32) quoted += "...";
-    return quoted;
 }
 
 } // namespace
@@ -49,7 +32,7 @@ std::variant<std::uint8_t, std::string> ParseRoundsToWin(std::string_view text) 
         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     const int rounds = digits ? std::stoi(std::string(text)) : 0;
     if (rounds < 1 || rounds > BattleRules::kMostRoundsToWin)
-        return Quoted(text) + " is not a number of round wins from 1 to " +
+        return QuotedWord(text) + " is not a number of round wins from 1 to " +
                std::to_string(BattleRules::kMostRoundsToWin);
     return std::uint8_t(rounds);
 }
@@ -66,7 +49,7 @@ std::variant<PilotSeats, std::string> ParsePilots(std::string_view text) {
         const bool seatGood = colon == 1 && item[0] >= '1' && item[0] <= '4';
         const auto level = seatGood ? LevelNamed(item.substr(2)) : std::nullopt;
         if (!level)
-            return Quoted(text) +
+            return QuotedWord(text) +
                    " is not a list of seats 1 to 4 with levels easy, normal or hard, such as "
                    "3:easy,4:hard";
         const auto seat = std::size_t(item[0] - '1');
@@ -119,11 +102,11 @@ std::variant<BattleRules, std::string> ParseRulesWords(std::span<const std::stri
     for (std::size_t n = 0; n < words.size(); n += 2) {
         const std::string& key = words[n];
         if (key != "match" && key != "pilots")
-            return "rules take 'match N' and 'pilots LIST', not " + Quoted(key);
+            return "rules take 'match N' and 'pilots LIST', not " + QuotedWord(key);
         bool& seen = key == "match" ? match : pilots;
-        if (seen) return Quoted(key) + " is given twice";
+        if (seen) return QuotedWord(key) + " is given twice";
         seen = true;
-        if (n + 1 >= words.size()) return Quoted(key) + " needs a value";
+        if (n + 1 >= words.size()) return QuotedWord(key) + " needs a value";
         if (key == "match") {
             const auto rounds = ParseRoundsToWin(words[n + 1]);
             if (const auto* problem = std::get_if<std::string>(&rounds)) return *problem;

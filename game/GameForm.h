@@ -24,7 +24,7 @@
 #include "platform/DXInput.h"
 #include "platform/DXTimer.h"
 #include "platform/DXWaveList.h"
-#include "platform/RandomGenerator.h"
+#include "platform/RandomSource.h"
 #include "platform/SpriteEngine.h"
 #include "sprites/SpriteHost.h"
 #include "sprites/TickCommand.h"

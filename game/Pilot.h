@@ -7,7 +7,7 @@
 
 #include "game/BattleRules.h"
 #include "game/BattleView.h"
-#include "platform/RandomGenerator.h"
+#include "platform/RandomSource.h"
 #include "sprites/TickCommand.h"
 
 // What sets the levels apart.

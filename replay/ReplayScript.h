@@ -12,6 +12,7 @@
 #include "game/BattleRules.h"
 #include "platform/DXDraw.h"
 #include "platform/Gamepads.h"
+#include "platform/QuotedWord.h"
 
 struct ReplayCommand {
     enum class Kind {
@@ -62,10 +63,6 @@ class ReplayScriptError : public std::runtime_error {
   private:
     int line_;
 };
-
-// A word from a script, fit to print: in single quotes, bytes outside printable ASCII (and the
-// quote and backslash) as \xNN, cut after `most` bytes of the word with "..." after the quote.
-std::string QuotedWord(std::string_view word, std::size_t most = 32);
 
 // Throws ReplayScriptError naming the first line that cannot be parsed.
 std::vector<ReplayCommand> ParseReplayScript(std::istream& script);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/DXImageList.h"
-#include "platform/RandomGenerator.h"
+#include "platform/RandomSource.h"
 #include "sprites/TickCommand.h"
 
 class TGunSprite;

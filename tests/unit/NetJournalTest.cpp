@@ -90,6 +90,17 @@ class NetJournalTest : public ::testing::Test {
         host->game.ClickButton("Start");
     }
     virtual void BeforeStart() {}
+    // Some ticks of battle, then the host's Escape brings both machines back to the menu.
+    void BackToTheMenus() {
+        ASSERT_TRUE(
+            RunUntil([&] { return host->journal.size() >= 30 && joiner->journal.size() >= 30; }));
+        host->host.Keyboard.Keys.set(kVkEscape);
+        ASSERT_TRUE(RunUntil([&] {
+            return host->game.Form().CurrentScreen == gsMainMenu &&
+                   joiner->game.Form().CurrentScreen == gsMainMenu;
+        }));
+        host->host.Keyboard.Keys.reset(kVkEscape);
+    }
     void TearDown() override {
         joiner.reset();
         host.reset();
@@ -209,14 +220,7 @@ TEST_F(NetJournalTest, AStalledBattleSaysWhomItWaitsForAndWhenItDropsIt) {
 }
 
 TEST_F(NetJournalTest, MenusSayWhoStartsAndALostHostLeavesAMenuThatWorks) {
-    ASSERT_TRUE(
-        RunUntil([&] { return host->journal.size() >= 30 && joiner->journal.size() >= 30; }));
-    host->host.Keyboard.Keys.set(kVkEscape);
-    ASSERT_TRUE(RunUntil([&] {
-        return host->game.Form().CurrentScreen == gsMainMenu &&
-               joiner->game.Form().CurrentScreen == gsMainMenu;
-    }));
-    host->host.Keyboard.Keys.reset(kVkEscape);
+    ASSERT_NO_FATAL_FAILURE(BackToTheMenus());
     EXPECT_NE(joiner->network->MenuLine().find("waiting for the host to start"), std::string::npos)
         << joiner->network->MenuLine();
     EXPECT_EQ(host->network->MenuLine().find("waiting"), std::string::npos)
@@ -291,14 +295,7 @@ TEST_F(NetMatchTest, AMatchWithPilotsKeepsEqualDigestsToItsEndOnBothMachines) {
 }
 
 TEST_F(NetJournalTest, RulesThatCannotBeReadEndTheSessionWithTheReason) {
-    ASSERT_TRUE(
-        RunUntil([&] { return host->journal.size() >= 30 && joiner->journal.size() >= 30; }));
-    host->host.Keyboard.Keys.set(kVkEscape);
-    ASSERT_TRUE(RunUntil([&] {
-        return host->game.Form().CurrentScreen == gsMainMenu &&
-               joiner->game.Form().CurrentScreen == gsMainMenu;
-    }));
-    host->host.Keyboard.Keys.reset(kVkEscape);
+    ASSERT_NO_FATAL_FAILURE(BackToTheMenus());
     // 200 round wins: beyond what any version writes. Every machine reads the start's rules
     // the same way, the host too, so the host is the first to refuse them here.
     host->session->StartBattle(host->game.Form().Random.State(), {200, 0});
