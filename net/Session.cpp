@@ -151,9 +151,8 @@ void Session::Handle(ENetEvent& event) {
         } else {
             hostHeard_ = Clock::now();
             KeepEveryPacket(server_);
-            std::vector<std::uint8_t> bytes = Encode(Hello{settings_.seats});
-            bytes[2] = settings_.protocolVersion;
-            SendBytes(server_, kSessionChannel, bytes);
+            SendBytes(server_, kSessionChannel,
+                      Encode(Hello{settings_.seats}, settings_.protocolVersion));
         }
         break;
     case ENET_EVENT_TYPE_RECEIVE: {
@@ -675,8 +674,10 @@ void Session::SendBytes(ENetPeer* peer, int channel, const std::vector<std::uint
                         std::uint32_t flags) {
     if (!peer) return;
     EnetPacketPtr packet(enet_packet_create(bytes.data(), bytes.size(), flags));
-    if (packet && enet_peer_send(peer, std::uint8_t(channel), packet.get()) == 0)
+    if (packet && enet_peer_send(peer, std::uint8_t(channel), packet.get()) == 0) {
         packet.release(); // ENet owns it once queued
+        payloadSent_ += bytes.size();
+    }
 }
 
 void Session::SendToAll(int channel, const net::Message& message) {
