@@ -206,6 +206,7 @@ class Session {
     Clock::time_point hostHeard_{}; // joining: the last packet from the host
     SessionCounters counters_;
     std::uint64_t payloadSent_ = 0;
+    std::uint64_t bareSent_ = 0; // not in ENet's count
 };
 
 } // namespace net
