@@ -10,11 +10,12 @@
 #include <variant>
 #include <vector>
 
+#include "net/PacketIo.h"
 #include "sprites/TickCommand.h"
 
 namespace net {
 
-constexpr std::uint8_t kProtocolVersion = 2;
+constexpr std::uint8_t kProtocolVersion = 3;
 constexpr std::uint16_t kDefaultPort = 7493;
 constexpr std::uint8_t kAllSeats = 0x0F; // bit n is player n + 1
 constexpr int kMaxMachines = 4;
@@ -118,23 +119,14 @@ struct Trip {
 using Message = std::variant<Hello, Welcome, Refuse, Roster, StartBattle, ReturnToMenu, Bundle,
                              Digest, Drop, Goodbye, Trip>;
 
-enum class DecodeError : std::uint8_t {
-    None,
-    TooShort,
-    BadMagic,
-    OtherVersion, // a well-formed header of another protocol version
-    UnknownKind,
-    BadSize,
-    BadValue,
-};
-
 struct Decoded {
     std::optional<Message> message;
     DecodeError error = DecodeError::None;
     std::uint8_t version = 0; // the sender's, once the header was read
 };
 
-std::vector<std::uint8_t> Encode(const Message& message);
+// The message's bytes, in `version`'s header (only tests speak another version than this one).
+std::vector<std::uint8_t> Encode(const Message& message, std::uint8_t version = kProtocolVersion);
 Decoded Decode(std::span<const std::uint8_t> bytes);
 const char* DecodeErrorName(DecodeError error);
 

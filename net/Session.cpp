@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "net/BareDatagram.h"
 #include "net/InputDelay.h"
 
 namespace net {
@@ -10,8 +11,8 @@ namespace {
 
 // Everything that goes reliably (welcome, roster, a battle's start, drops, stops, goodbye)
 // goes on one channel, so that ENet hands it over in the order it was sent: a start can never
-// overtake the welcome it follows. Bundles, digests and trips go unsequenced on the other, so
-// that a lost datagram stalls nothing.
+// overtake the welcome it follows. Bundles, digests and trips go as bare datagrams (see
+// net/BareDatagram.h), so that a lost one stalls nothing.
 constexpr int kSessionChannel = 0;
 constexpr int kLockstepChannel = 1;
 constexpr std::size_t kChannels = 2;
@@ -80,6 +81,7 @@ Session::Session(const SessionSettings& settings, bool isHost)
         if (!host_)
             throw std::runtime_error("Cannot open UDP port " + std::to_string(settings_.port) +
                                      " for the session (in use?)");
+        host_->intercept = TakeBareDatagram;
         seats_ = settings_.seats ? settings_.seats : kHostDefaultSeats;
         machine_ = kHostMachine;
         phase_ = Phase::Menu;
@@ -88,6 +90,7 @@ Session::Session(const SessionSettings& settings, bool isHost)
     }
     host_.reset(enet_host_create(nullptr, 1, kChannels, 0, 0));
     if (!host_) throw std::runtime_error("Cannot open a UDP socket for the session");
+    host_->intercept = TakeBareDatagram;
     ENetAddress address{};
     if (enet_address_set_host(&address, settings_.hostName.c_str()) != 0)
         throw std::runtime_error("Cannot find the host " + settings_.hostName);
@@ -500,9 +503,7 @@ std::uint32_t Session::RoundTrip() const {
 }
 
 void Session::SendHello() {
-    std::vector<std::uint8_t> bytes = Encode(Hello{settings_.seats});
-    bytes[2] = settings_.protocolVersion;
-    SendBytes(server_, kSessionChannel, bytes);
+    SendBytes(server_, kSessionChannel, Encode(Hello{settings_.seats}, settings_.protocolVersion));
 }
 
 void Session::SendTrips() {
@@ -692,7 +693,7 @@ int Session::InputDelay() const {
 }
 
 std::uint64_t Session::BytesSent() const {
-    return host_->totalSentData;
+    return host_->totalSentData + bareSent_;
 }
 std::uint64_t Session::BytesReceived() const {
     return host_->totalReceivedData;
@@ -705,9 +706,18 @@ void Session::SendTo(ENetPeer* peer, int channel, const net::Message& message) {
 void Session::SendBytes(ENetPeer* peer, int channel, const std::vector<std::uint8_t>& bytes,
                         std::uint32_t flags) {
     if (!peer) return;
+    if (flags & ENET_PACKET_FLAG_UNSEQUENCED) {
+        if (SendBare(*host_, *peer, bytes)) {
+            bareSent_ += bytes.size();
+            payloadSent_ += bytes.size();
+        }
+        return;
+    }
     EnetPacketPtr packet(enet_packet_create(bytes.data(), bytes.size(), flags));
-    if (packet && enet_peer_send(peer, std::uint8_t(channel), packet.get()) == 0)
+    if (packet && enet_peer_send(peer, std::uint8_t(channel), packet.get()) == 0) {
         packet.release(); // ENet owns it once queued
+        payloadSent_ += bytes.size();
+    }
 }
 
 void Session::SendToAll(int channel, const net::Message& message) {

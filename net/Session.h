@@ -105,8 +105,9 @@ class Session {
     std::uint32_t NextTick() const;
     int InputDelay() const;
     const SessionCounters& Counters() const { return counters_; }
-    std::uint64_t BytesSent() const;
+    std::uint64_t BytesSent() const; // on the wire, ENet's own bytes included
     std::uint64_t BytesReceived() const;
+    std::uint64_t PayloadSent() const { return payloadSent_; } // the session's packets only
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -207,6 +208,8 @@ class Session {
     Clock::time_point tripsSentAt_{};
     Clock::time_point hostHeard_{}; // joining: the last packet from the host
     SessionCounters counters_;
+    std::uint64_t payloadSent_ = 0;
+    std::uint64_t bareSent_ = 0; // not in ENet's count
 };
 
 } // namespace net

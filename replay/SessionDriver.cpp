@@ -71,8 +71,8 @@ std::string SessionDriver::Figures() const {
     const net::SessionCounters& counters = session_->Counters();
     std::ostringstream out;
     out << "ticks " << ticks_ << " battle_ticks " << battleTicks_ << " seconds " << seconds
-        << " bytes_sent " << session_->BytesSent() << " bytes_received "
-        << session_->BytesReceived() << " sent_per_second "
+        << " bytes_sent " << session_->BytesSent() << " payload_sent " << session_->PayloadSent()
+        << " bytes_received " << session_->BytesReceived() << " sent_per_second "
         << (seconds > 0 ? double(session_->BytesSent()) / seconds : 0.0) << " input_delay "
         << lastDelay_ << " max_input_delay " << maxDelay_ << " digests_matched "
         << counters.digestsMatched << " malformed " << counters.malformed;

@@ -42,8 +42,8 @@ struct Machine {
 class LockstepNetwork {
   public:
     LockstepNetwork(std::vector<std::uint8_t> seats, int delay, int latencyMs, int jitterMs = 0,
-                    double loss = 0)
-        : latencyMs_(latencyMs), jitterMs_(jitterMs), loss_(loss) {
+                    double loss = 0, unsigned seed = 20261214)
+        : latencyMs_(latencyMs), jitterMs_(jitterMs), loss_(loss), random_(seed) {
         std::uint8_t inPlay = 0;
         for (std::uint8_t s : seats)
             inPlay |= s;
@@ -136,7 +136,7 @@ class LockstepNetwork {
     int latencyMs_;
     int jitterMs_;
     double loss_;
-    std::mt19937 random_{20261214};
+    std::mt19937 random_;
     int now_ = 0;
     std::vector<InFlight> inbox_;
 };
@@ -287,6 +287,32 @@ TEST(NetLockstep, CommandsSurviveLossAndReorderingWithoutStalling) {
     const std::vector<TickCommand>& agreed = network.machines[2].agreed;
     for (std::size_t n = 0; second.sampleAt[n] + 8 < agreed.size(); ++n)
         ASSERT_EQ(agreed[second.sampleAt[n] + 8].Players[1], second.sampled[n].Players[1]) << n;
+}
+
+TEST(NetLockstep, EveryGroupingAgreesThroughLossAndReorderingOverManySeeds) {
+    // Bundles packed as they go on the wire (keys changing every few samples, runs of every
+    // length, stretches cut by loss) must bring every machine the same ticks, for every seed,
+    // seat grouping, delay and share lost.
+    struct Case {
+        std::vector<std::uint8_t> seats;
+        int delay;
+    } const cases[] = {
+        {{0b0001, 0b0010}, 2},
+        {{0b0001, 0b0010, 0b0100, 0b1000}, 4},
+        {{0b0011, 0b1100}, 8},
+        {{0b0001, 0b0110, 0b1000}, 12},
+    };
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        for (const Case& c : cases) {
+            const double loss = 0.1 * (seed % 5);
+            // A short delay stalls on the round trip; what runs must still agree.
+            LockstepNetwork network(c.seats, c.delay, 10 + int(seed) * 5, 60, loss, seed);
+            network.Frames(600);
+            SCOPED_TRACE("seed " + std::to_string(seed) + " delay " + std::to_string(c.delay));
+            network.ExpectAllAgree(150);
+            if (HasFatalFailure()) return;
+        }
+    }
 }
 
 TEST(NetCommandOutbox, ABundleCarriesWhatItsReceiverLacksAtMostAPacketsWorthPerGroup) {

@@ -350,6 +350,45 @@ TEST_F(NetSession, ForgedCommandsAndGarbageAreCountedAndTheBattleGoesOn) {
     EXPECT_EQ(joiner.session->Counters().refused.Total(), 0u) << "lies are not relayed";
 }
 
+TEST_F(NetSession, BareDatagramsAreTakenOnlyFromAConnectedMachinesAddress) {
+    // Commands, digests and stops travel as bare datagrams: one from another address, however
+    // well made, never reaches the session, and nothing of it is counted.
+    Player& host = Host(0b0001);
+    Player& joiner = Join(0b0010);
+    host.session->StartBattle(5); // battle 1
+    ASSERT_TRUE(RunTicks(30));
+    const EnetLibrary library;
+    const ENetSocket stranger = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    const std::uint32_t tick = host.session->NextTick();
+    const SessionCounters before = host.session->Counters();
+    for (Player* to : {&host, &joiner}) {
+        address.port = to->session->Port();
+        for (std::uint32_t n = 0; n < 100; ++n) {
+            TickCommand lie;
+            lie.Players = {ShipCommand{31}, ShipCommand{31}, ShipCommand{31}, ShipCommand{31}};
+            for (const Message& message :
+                 {Message{Bundle{1, tick + n, tick + n, {{0b0001, {lie}}, {0b0010, {lie}}}}},
+                  Message{Digest{1, tick + n, 0xBAD}},
+                  Message{ReturnToMenu{1, StopReason::Desync, tick + n}}}) {
+                std::vector<std::uint8_t> bytes = Encode(message);
+                ENetBuffer buffer{bytes.data(), bytes.size()};
+                enet_socket_send(stranger, &address, &buffer, 1);
+            }
+        }
+    }
+    enet_socket_destroy(stranger);
+    ASSERT_TRUE(RunTicks(tick + 120));
+    ExpectSameStates(host, joiner, tick + 120);
+    EXPECT_FALSE(host.session->DesyncTick());
+    EXPECT_FALSE(joiner.session->DesyncTick());
+    EXPECT_EQ(host.session->CurrentPhase(), Session::Phase::Battle);
+    EXPECT_EQ(host.session->Counters().malformed, before.malformed);
+    EXPECT_EQ(host.session->Counters().refused.Total(), before.refused.Total());
+    EXPECT_EQ(joiner.session->Counters().refused.Total(), 0u);
+}
+
 TEST_F(NetSession, IdleConnectionsNeitherKeepOthersOutNorStay) {
     const EnetLibrary library;
     // Long enough for the machines below to join while the idle connections are still there.
