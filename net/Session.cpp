@@ -91,13 +91,10 @@ Session::Session(const SessionSettings& settings, bool isHost)
     host_.reset(enet_host_create(nullptr, 1, kChannels, 0, 0));
     if (!host_) throw std::runtime_error("Cannot open a UDP socket for the session");
     host_->intercept = TakeBareDatagram;
-    ENetAddress address{};
-    if (enet_address_set_host(&address, settings_.hostName.c_str()) != 0)
+    if (enet_address_set_host(&hostAddress_, settings_.hostName.c_str()) != 0)
         throw std::runtime_error("Cannot find the host " + settings_.hostName);
-    address.port = settings_.port;
-    server_ = enet_host_connect(host_.get(), &address, kChannels, 0);
-    if (!server_) throw std::runtime_error("Cannot connect to " + settings_.hostName);
-    LongTimeout(server_);
+    hostAddress_.port = settings_.port;
+    if (!Connect()) throw std::runtime_error("Cannot connect to " + settings_.hostName);
     connectDeadline_ = Clock::now() + std::chrono::milliseconds(settings_.connectTimeoutMs);
 }
 
@@ -325,8 +322,17 @@ void Session::JoinReceive(const net::Message& message) {
     }
 }
 
+bool Session::Connect() {
+    server_ = enet_host_connect(host_.get(), &hostAddress_, kChannels, 0);
+    if (server_) LongTimeout(server_);
+    return server_ != nullptr;
+}
+
 void Session::Disconnected(ENetPeer* peer) {
     if (!isHost_) {
+        // Over a lossy link the host may give up on a connection whose hello is still on the
+        // way: while there is time, connect afresh.
+        if (phase_ == Phase::Connecting && Clock::now() < connectDeadline_ && Connect()) return;
         Fail(phase_ == Phase::Connecting
                  ? "Cannot reach " + settings_.hostName + ":" + std::to_string(settings_.port)
                  : "Lost the host");

@@ -152,6 +152,8 @@ class Session {
     void NoteDigest(DigestCheck& check, std::uint32_t tick, std::uint64_t digest, bool local);
     void JoinReceive(const net::Message& message);
     void Welcome(Remote& remote, const Hello& hello);
+    // Joining: a connection attempt to the host.
+    bool Connect();
     void Disconnected(ENetPeer* peer);
     void DropSilent();
     void DropUnwelcomed();
@@ -185,6 +187,7 @@ class Session {
     bool isHost_;
     EnetLibrary library_;
     EnetHostPtr host_;
+    ENetAddress hostAddress_{};  // joining: where the host is
     ENetPeer* server_ = nullptr; // joining: the host, owned by host_
     std::vector<Remote> remotes_;
     Phase phase_ = Phase::Connecting;

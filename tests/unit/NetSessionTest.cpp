@@ -350,6 +350,43 @@ TEST_F(NetSession, ForgedCommandsAndGarbageAreCountedAndTheBattleGoesOn) {
     EXPECT_EQ(joiner.session->Counters().refused.Total(), 0u) << "lies are not relayed";
 }
 
+// A host may drop a connection whose hello is slow to come: the joiner connects again while its
+// wait lasts, and gets in.
+TEST_F(NetSession, AJoinerDroppedBeforeItsHelloArrivedConnectsAgain) {
+    const EnetLibrary library;
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    const EnetHostPtr fakeHost(enet_host_create(&address, 4, 2, 0, 0));
+    ASSERT_TRUE(fakeHost);
+    ENetAddress bound{};
+    ASSERT_EQ(enet_socket_get_address(fakeHost->socket, &bound), 0);
+    SessionSettings settings = Quick();
+    settings.port = bound.port;
+    auto joiner = Session::Join(settings);
+    int connections = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        joiner->Poll();
+        ENetEvent event;
+        while (enet_host_service(fakeHost.get(), &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT && ++connections == 1)
+                enet_peer_disconnect_now(event.peer, 0); // as if 3 s had passed without hello
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            const Decoded decoded = Decode(std::span(event.packet->data, event.packet->dataLength));
+            if (decoded.message && std::holds_alternative<Hello>(*decoded.message)) {
+                const auto welcome = Encode(Welcome{2, 0b0010});
+                enet_peer_send(
+                    event.peer, 0,
+                    enet_packet_create(welcome.data(), welcome.size(), ENET_PACKET_FLAG_RELIABLE));
+            }
+            enet_packet_destroy(event.packet);
+        }
+        return joiner->CurrentPhase() != Session::Phase::Connecting;
+    }));
+    EXPECT_EQ(joiner->CurrentPhase(), Session::Phase::Menu) << joiner->Message();
+    EXPECT_EQ(connections, 2);
+    EXPECT_EQ(joiner->Seats(), 0b0010);
+}
+
 TEST_F(NetSession, BareDatagramsAreTakenOnlyFromAConnectedMachinesAddress) {
     // Commands, digests and stops travel as bare datagrams: one from another address, however
     // well made, never reaches the session, and nothing of it is counted.
