@@ -1,11 +1,10 @@
 #include "net/NetworkGame.h"
 
 #include <chrono>
-#include <iomanip>
-#include <sstream>
 
 #include "game/GameForm.h"
 #include "game/StateDigest.h"
+#include "net/JournalLines.h"
 
 namespace net {
 
@@ -44,8 +43,9 @@ void NetworkGame::BeforeTick(TGameForm& form) {
         // The session is gone: this machine plays on its own from its menu.
         endedSeen_ = true;
         notice_ = session_.Message();
+        Note(JournalEntry::End(notice_));
         if (form.CurrentScreen == gsBattle) {
-            if (Journal) Journal("battle stopped: " + notice_);
+            Note(JournalEntry::Stop(notice_));
             form.ChangeScreen(gsMainMenu);
         }
         return;
@@ -54,7 +54,7 @@ void NetworkGame::BeforeTick(TGameForm& form) {
     if (form.CurrentScreen == gsBattle && session_.CurrentPhase() != Session::Phase::Battle) {
         // A stop (a desync) or the end of the session took the battle away.
         notice_ = session_.Message();
-        if (Journal) Journal("battle stopped: " + notice_);
+        Note(JournalEntry::Stop(notice_));
         form.ChangeScreen(gsMainMenu);
         return;
     }
@@ -63,7 +63,12 @@ void NetworkGame::BeforeTick(TGameForm& form) {
         // Entered where a click on Start would enter it: at the end of this tick.
         form.Random.SetState(start->randomState);
         form.NextScreen = gsBattle;
+        Note(JournalEntry::Start(start->randomState, form.Rules));
     }
+}
+
+void NetworkGame::Note(const JournalEntry& entry) {
+    if (Journal) Journal(JournalLine(entry));
 }
 
 bool NetworkGame::BattleTickReady() {
@@ -98,13 +103,7 @@ void NetworkGame::BattleTickDone(TGameForm& form) {
     if (Over()) return;
     const std::uint64_t digest = SharedStateDigest(form);
     session_.TickDigest(digest);
-    if (!Journal) return;
-    std::ostringstream line;
-    line << "battle frame " << form.FrameCount << " commands";
-    for (const ShipCommand& player : form.Command.Players)
-        line << ' ' << int(player.Actions);
-    line << " digest " << std::hex << std::setw(16) << std::setfill('0') << digest;
-    Journal(line.str());
+    Note(JournalEntry::Frame(form.FrameCount, form.Command, digest));
 }
 
 void NetworkGame::BattleLeft() {

@@ -14,6 +14,8 @@ class TGameForm;
 
 namespace net {
 
+struct JournalEntry;
+
 class NetworkGame : public SessionLink {
   public:
     NetworkGame(Session& session, TGameForm& form);
@@ -36,11 +38,14 @@ class NetworkGame : public SessionLink {
     const std::string& Notice() const { return notice_; }
     Session& CurrentSession() { return session_; }
 
-    // Told, when set, each battle tick's agreed commands and shared digest, and why a battle
-    // stopped: a recording keeps them, so two machines' files show where they parted.
+    // Told, when set, what the battles ran on as script lines (net/JournalLines.h): each
+    // start, each tick's commands and shared digest, each stop and the session's end. A
+    // recording keeps them, so that it replays the whole battle and two machines' files show
+    // where they parted.
     std::function<void(const std::string&)> Journal;
 
   private:
+    void Note(const JournalEntry& entry);
     TickCommand Agree(const TickCommand& local);
     // The session has ended: the form plays on its own.
     bool Over() const;
