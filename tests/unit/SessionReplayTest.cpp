@@ -19,6 +19,7 @@
 #include "net/NetworkGame.h"
 #include "platform/VirtualKeys.h"
 #include "replay/HeadlessGame.h"
+#include "replay/RecordedSession.h"
 #include "replay/ReplayRunner.h"
 #include "replay/ReplayScript.h"
 
@@ -363,6 +364,65 @@ TEST_F(SessionReplayTest, ACorruptedCommandFailsAtItsTick) {
     } catch (const ReplayError& error) {
         EXPECT_EQ(error.Line(), line + 1) << error.what();
     }
+}
+
+TEST_F(SessionReplayTest, BattlesReplayByTheRulesTheyWerePlayedBy) {
+    // Both machines fly seat 3 by a computer pilot; the replay starts with plain rules.
+    BattleRules pilots;
+    pilots.Seats[2] = PilotLevel::Hard;
+    host->game.Form().Rules = pilots;
+    joiner->game.Form().Rules = pilots;
+    PlayBattle(90);
+    ASSERT_EQ(host->frames, joiner->frames);
+    EXPECT_NE(host->script.find("\nbattle start "), std::string::npos);
+    EXPECT_NE(host->script.find(" pilots 3:hard\n"), std::string::npos);
+    std::vector<std::string> live;
+    for (const std::string& line : host->frames)
+        live.push_back(FrameAndDigest(line));
+    // The pilot flew: seat 3 acted in the battle.
+    EXPECT_TRUE(std::any_of(host->frames.begin(), host->frames.end(),
+                            [](const std::string& f) { return WordsOf(f)[6] != "0"; }));
+    for (const std::string& script : {host->script, joiner->script})
+        EXPECT_EQ(Replay(script).frames, live);
+}
+
+TEST_F(SessionReplayTest, ADesyncIsInTheRecordingOfTheMachineThatWentAstray) {
+    PlayBattle(40);
+    host->Click("Start");
+    ASSERT_TRUE(RunUntil([&] { return joiner->frames.size() >= 100; }));
+    joiner->game.Form().Random.Next(2); // nothing a recording holds: the joiner goes astray
+    const std::int32_t astray = joiner->game.Form().FrameCount;
+    ASSERT_EQ(joiner->game.Form().CurrentScreen, gsBattle);
+    ASSERT_TRUE(RunUntil([&] {
+        return host->script.find("\nbattle stop ") != std::string::npos &&
+               joiner->script.find("\nbattle stop ") != std::string::npos;
+    }));
+    for (int n = 0; n < 10; ++n)
+        RunUntil([] { return true; });
+    ASSERT_EQ(host->game.Form().CurrentScreen, gsMainMenu);
+    // The host's recording plays through the stop back to the menu, as the host did.
+    ReplayOptions options;
+    ReplayRunner runner(options);
+    std::istringstream hostScript(host->script);
+    runner.Run(ParseReplayScript(hostScript));
+    EXPECT_EQ(runner.Form().CurrentScreen, gsMainMenu);
+    EXPECT_EQ(runner.Session()->BattleTicks(), std::int64_t(host->frames.size()));
+    // The joiner's recording names the first tick it ran astray.
+    try {
+        Replay(joiner->script);
+        FAIL() << "the astray machine's recording replayed without a word";
+    } catch (const ReplayError& error) {
+        const std::string frame = "battle frame " + std::to_string(astray + 1) + ": the replay's";
+        EXPECT_EQ(std::string(error.what()).rfind(frame, 0), 0u) << error.what();
+    }
+}
+
+TEST(SessionReplayAloneTest, ASessionsRecordingIsNotPlayedIntoAnotherSession) {
+    ReplayOptions options;
+    ReplayRunner runner(options);
+    RecordedSession other(runner.Form()); // as a live session would be
+    std::istringstream script("session\nrun 1\n");
+    EXPECT_THROW(runner.Run(ParseReplayScript(script)), ReplayError);
 }
 
 } // namespace
