@@ -54,7 +54,7 @@ void RecordedSession::BeforeTick(TGameForm& form) {
             form.ChangeScreen(gsMainMenu);
             break;
         case Kind::BattleStart:
-            if (form.CurrentScreen == gsBattle)
+            if (form.CurrentScreen == gsBattle || form.NextScreen == gsBattle)
                 return Part(next.line, "a battle started here, but the replay is in one");
             // Entered where the session enters it: at the end of this tick.
             form.Random.SetState(next.entry.randomState);

@@ -417,6 +417,66 @@ TEST_F(SessionReplayTest, ADesyncIsInTheRecordingOfTheMachineThatWentAstray) {
     }
 }
 
+TEST(SessionReplayAloneTest, AHandWrittenSessionPlaysItsBattleOnItsLines) {
+    ReplayOptions options;
+    ReplayRunner runner(options);
+    std::istringstream script("session\nrun 2\nbattle start 5\nrun 1\n"
+                              "battle frame 1 commands 17 0 0 9\nrun 1\nrun 30\n"
+                              "battle frame 2 commands 1 0 0 0 escape\nrun 1\nrun 3\n");
+    runner.Run(ParseReplayScript(script));
+    EXPECT_EQ(runner.Session()->BattleTicks(), 2);
+    EXPECT_EQ(runner.Session()->DigestsChecked(), 0);
+    EXPECT_EQ(runner.Form().CurrentScreen, gsMainMenu) << "left on the recorded Escape";
+    EXPECT_EQ(runner.Form().FrameCount, 2) << "the battle waited where no frame was recorded";
+}
+
+struct MisplacedLines {
+    const char* script; // after "session\nrun 2\n", lines 3 on
+    int line;
+    const char* says;
+    const char* name;
+};
+
+class MisplacedSessionLinesTest : public ::testing::TestWithParam<MisplacedLines> {};
+
+TEST_P(MisplacedSessionLinesTest, EndTheReplayAtTheirLine) {
+    ReplayOptions options;
+    ReplayRunner runner(options);
+    std::istringstream script(std::string("session\nrun 2\n") + GetParam().script);
+    const auto commands = ParseReplayScript(script);
+    try {
+        runner.Run(commands);
+        FAIL() << "played " << GetParam().name;
+    } catch (const ReplayError& error) {
+        EXPECT_EQ(error.Line(), GetParam().line) << error.what();
+        EXPECT_NE(std::string(error.what()).find(GetParam().says), std::string::npos)
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, MisplacedSessionLinesTest,
+    ::testing::Values(
+        MisplacedLines{"battle frame 1 commands 0 0 0 0\nrun 1\n", 3, "did not play",
+                       "FrameInTheMenu"},
+        MisplacedLines{"battle stop\nrun 1\n", 3, "has none", "StopInTheMenu"},
+        MisplacedLines{"battle start 5\nrun 1\nbattle start 6\nrun 1\n", 5, "is in one",
+                       "StartInABattle"},
+        MisplacedLines{"battle start 5\nbattle start 6\nrun 1\n", 4, "is in one",
+                       "TwoStartsInOnePeriod"},
+        MisplacedLines{"battle start 5\nrun 1\nbattle frame 2 commands 0 0 0 0\nrun 1\n", 5,
+                       "ran frame 1", "FrameSkipped"},
+        MisplacedLines{"battle start 5\nrun 1\nbattle frame 1 commands 0 0 0 0\n"
+                       "battle frame 2 commands 0 0 0 0\nrun 1\n",
+                       6, "did not play", "TwoFramesInOnePeriod"},
+        MisplacedLines{"battle start 5\nrun 1\nsession end\nrun 1\n"
+                       "battle frame 1 commands 0 0 0 0\nrun 1\n",
+                       7, "did not play", "FrameAfterTheEnd"},
+        MisplacedLines{"battle start 5\nrun 1\nbattle frame 1 commands 0 0 0 0 digest "
+                       "0000000000000000\nrun 1\n",
+                       5, "differs from the recorded 0000000000000000", "WrongDigest"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SessionReplayAloneTest, ASessionsRecordingIsNotPlayedIntoAnotherSession) {
     ReplayOptions options;
     ReplayRunner runner(options);
