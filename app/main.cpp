@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
                     // machine's input.
                     recorder->Note("recorded in a network session: its battles replay on the "
                                    "commands every machine ran");
-                    recorder->Line(net::JournalLine({}));
+                    recorder->Line(net::JournalLine(net::JournalEntry::Head()));
                     network->Journal = [&](const std::string& line) { recorder->Line(line); };
                 }
             }

@@ -31,6 +31,7 @@ struct JournalEntry {
     std::optional<std::uint64_t> digest; // frame: the shared state digest after the tick
     std::string reason;                  // stop, end: a comment after the line, for people
 
+    static JournalEntry Head() { return {}; }
     static JournalEntry Start(std::uint32_t randomState, const BattleRules& rules);
     static JournalEntry Frame(std::int32_t frame, const TickCommand& command, std::uint64_t digest);
     static JournalEntry Stop(const std::string& reason);

@@ -88,7 +88,8 @@ TEST(JournalLinesTest, StartsStopsAndEndsReadBackAsWritten) {
               "battle stop  # The machines disagree from tick 9");
     EXPECT_EQ(ReadBack(JournalEntry::Stop("x # y")).kind, JournalEntry::Kind::BattleStop);
     EXPECT_EQ(ReadBack(JournalEntry::End("Lost the host")).kind, JournalEntry::Kind::SessionEnd);
-    EXPECT_EQ(ReadBack(JournalEntry{}).kind, JournalEntry::Kind::Session);
+    EXPECT_EQ(JournalLine(JournalEntry::Head()), "session");
+    EXPECT_EQ(ReadBack(JournalEntry::Head()).kind, JournalEntry::Kind::Session);
 }
 
 struct BadSessionLine {
