@@ -39,7 +39,6 @@ void RecordedSession::Part(int line, const std::string& reason) {
 }
 
 void RecordedSession::BeforeTick(TGameForm& form) {
-    tickDigest_.reset();
     // A period's starts, stops and end come before its battle tick, as the session made them.
     while (!pending_.empty() && pending_.front().entry.kind != Kind::BattleFrame) {
         const Recorded next = pending_.front();

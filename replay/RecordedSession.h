@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "game/SessionLink.h"
 #include "net/JournalLines.h"
@@ -27,8 +28,8 @@ class RecordedSession : public SessionLink {
     // a digest that differs or a recorded line the period did not play.
     void CheckPeriod();
     // The shared digest after the battle tick of the last frame period, if one ran on a
-    // recorded line.
-    std::optional<std::uint64_t> TickDigest() const { return tickDigest_; }
+    // recorded line; asked once a period.
+    std::optional<std::uint64_t> TakeTickDigest() { return std::exchange(tickDigest_, {}); }
     std::int64_t BattleTicks() const { return battleTicks_; }
     std::int64_t DigestsChecked() const { return digestsChecked_; }
 

@@ -114,10 +114,10 @@ void ReplayRunner::FramePeriod() {
     cues_.clear();
     const bool ticked = game_.FramePeriod(active_);
     if (session_) session_->CheckPeriod();
+    const auto shared = session_ ? session_->TakeTickDigest() : std::nullopt;
     if (ticked) {
         ++ticks_;
         if (options_.state) {
-            const auto shared = session_ ? session_->TickDigest() : std::nullopt;
             *options_.state << StateLine(ticks_, Form(), cues_, shared) << '\n';
             if (!*options_.state)
                 throw std::runtime_error("cannot write " + options_.stateName + ": " +
