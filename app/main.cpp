@@ -7,6 +7,7 @@
 #include "app/Version.h"
 #include "app/WindowIcon.h"
 #include "game/GameForm.h"
+#include "net/JournalLines.h"
 #include "net/NetworkGame.h"
 #include "platform/sdl/SdlDevices.h"
 #include "platform/sdl/SdlRun.h"
@@ -117,11 +118,12 @@ int main(int argc, char** argv) {
             if (session) {
                 network = std::make_unique<net::NetworkGame>(*session, *form);
                 if (recorder) {
-                    // Only this machine's input plays back; the journal lines show the
-                    // session's commands and digests beside it.
-                    recorder->Note("recorded in a network session: the lines below replay this "
-                                   "machine's input alone");
-                    network->Journal = [&](const std::string& line) { recorder->Note(line); };
+                    // The battles replay on what every machine ran, the menus on this
+                    // machine's input.
+                    recorder->Note("recorded in a network session: its battles replay on the "
+                                   "commands every machine ran");
+                    recorder->Line(net::JournalLine(net::JournalEntry::Head()));
+                    network->Journal = [&](const std::string& line) { recorder->Line(line); };
                 }
             }
             return form;

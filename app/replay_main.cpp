@@ -155,6 +155,10 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("cannot write " + *statePath + ": " +
                                          std::strerror(errno));
         }
+        if (const RecordedSession* recorded = runner.Session())
+            std::cerr << kProgram << "a session's recording: " << recorded->BattleTicks()
+                      << " battle ticks, " << recorded->DigestsChecked()
+                      << " shared digests as recorded\n";
         if (driver) {
             std::cerr << "spacebattle-replay: session " << driver->Figures() << "\n";
             if (!driver->Problem().empty()) {

@@ -1,11 +1,10 @@
 #include "net/NetworkGame.h"
 
 #include <chrono>
-#include <iomanip>
-#include <sstream>
 
 #include "game/GameForm.h"
 #include "game/StateDigest.h"
+#include "net/JournalLines.h"
 
 namespace net {
 
@@ -50,6 +49,7 @@ std::optional<SessionScreenChange> NetworkGame::ScreenChange(TGameScreen screen)
         // The session is gone: this machine plays on its own from its menu.
         endedSeen_ = true;
         notice_ = session_.Message();
+        Note(JournalEntry::End(notice_));
         if (screen != gsBattle) return std::nullopt;
         return Stopped();
     }
@@ -68,11 +68,12 @@ std::optional<SessionScreenChange> NetworkGame::ScreenChange(TGameScreen screen)
         session_.Leave("The host's battle rules cannot be read here");
         return std::nullopt;
     }
+    Note(JournalEntry::Start(start->randomState, *rules));
     return SessionScreenChange{gsBattle, start->randomState, *rules};
 }
 
 SessionScreenChange NetworkGame::Stopped() {
-    if (Journal) Journal("battle stopped: " + notice_);
+    Note(JournalEntry::Stop(notice_));
     SessionScreenChange menu;
     menu.screen = gsMainMenu;
     return menu;
@@ -101,10 +102,13 @@ TickCommand NetworkGame::AgreeCommands(const TickCommand& local) {
 }
 
 BattleRules NetworkGame::SessionRules(BattleRules rules) const {
-    // Pilots take only the seats no machine drives: a player who joined keeps a seat.
-    for (const RosterEntry& machine : session_.CurrentRoster().machines)
+    // A player who joined keeps a seat; the host's own seats go to its pilots, as on one
+    // machine.
+    for (const RosterEntry& machine : session_.CurrentRoster().machines) {
+        if (machine.machine == session_.Machine()) continue;
         for (int n = 0; n < kPlayerCount; ++n)
             if (machine.seats & (1u << n)) rules.Seats[std::size_t(n)] = PilotLevel::Human;
+    }
     return rules;
 }
 
@@ -116,13 +120,11 @@ void NetworkGame::BattleTickDone(const TGameForm& form) {
     if (Over()) return;
     const std::uint64_t digest = SharedStateDigest(form);
     session_.TickDigest(digest);
-    if (!Journal) return;
-    std::ostringstream line;
-    line << "battle frame " << form.FrameCount << " commands";
-    for (const ShipCommand& player : form.Command.Players)
-        line << ' ' << int(player.Actions);
-    line << " digest " << std::hex << std::setw(16) << std::setfill('0') << digest;
-    Journal(line.str());
+    Note(JournalEntry::Frame(form.FrameCount, form.Command, digest));
+}
+
+void NetworkGame::Note(const JournalEntry& entry) {
+    if (Journal) Journal(JournalLine(entry));
 }
 
 void NetworkGame::BattleLeft() {

@@ -9,6 +9,7 @@
 
 #include "game/BattleRules.h"
 #include "game/SessionLink.h"
+#include "net/JournalLines.h"
 #include "net/Session.h"
 
 class TGameForm;
@@ -47,6 +48,7 @@ class NetworkGame : public SessionLink {
     SessionScreenChange Stopped();
     // The host's rules for a battle of the session as it stands.
     BattleRules SessionRules(BattleRules rules) const;
+    void Note(const JournalEntry& entry);
     // The session has ended: the form plays on its own.
     bool Over() const;
 

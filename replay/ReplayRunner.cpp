@@ -82,6 +82,16 @@ void ReplayRunner::Do(const ReplayCommand& command) {
     case Kind::Pads:
         Form().Pads().SetSeatPlayers(SeatPlayersFor(command.padOfPlayer));
         break;
+    case Kind::Session:
+        if (command.session.kind == net::JournalEntry::Kind::Session) {
+            if (Form().Link)
+                throw ReplayError(command.line,
+                                  "a session's recording replays on its own, not in a session");
+            session_ = std::make_unique<RecordedSession>(Form());
+        } else if (session_) {
+            session_->Take(command.session, command.line);
+        }
+        break;
     case Kind::Keys: {
         const auto& k = command.keyCodes;
         ShipData[std::size_t(command.player - 1)].KeyCodes = PackKeys(k[0], k[1], k[2], k[3], k[4]);
@@ -102,10 +112,13 @@ void ReplayRunner::RunFramePeriods(std::int64_t count) {
 
 void ReplayRunner::FramePeriod() {
     cues_.clear();
-    if (game_.FramePeriod(active_)) {
+    const bool ticked = game_.FramePeriod(active_);
+    if (session_) session_->CheckPeriod();
+    const auto shared = session_ ? session_->TakeTickDigest() : std::nullopt;
+    if (ticked) {
         ++ticks_;
         if (options_.state) {
-            *options_.state << StateLine(ticks_, Form(), cues_) << '\n';
+            *options_.state << StateLine(ticks_, Form(), cues_, shared) << '\n';
             if (!*options_.state)
                 throw std::runtime_error("cannot write " + options_.stateName + ": " +
                                          std::strerror(errno));

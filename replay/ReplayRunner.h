@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 
 #include "platform/headless/HeadlessHost.h"
 #include "replay/HeadlessGame.h"
+#include "replay/RecordedSession.h"
 #include "replay/ReplayScript.h"
 #include "replay/WavFile.h"
 
@@ -48,6 +50,8 @@ class ReplayRunner {
     bool Closed() const { return game_.Closed(); }
     TGameForm& Form() { return game_.Form(); }
     HeadlessHost& Host() { return host_; }
+    // A network session's recording being replayed, from its `session` line on; else null.
+    const RecordedSession* Session() const { return session_.get(); }
     // The frame shown last, or null before the first.
     const SDL_Surface* LastFrame() const { return host_.Display.LastFrame.get(); }
 
@@ -66,4 +70,6 @@ class ReplayRunner {
     bool stopped_ = false;
     std::int64_t ticks_ = 0;
     std::vector<std::string> cues_;
+    // Declared after the game: it lets go of the form before the form goes.
+    std::unique_ptr<RecordedSession> session_;
 };

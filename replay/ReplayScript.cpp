@@ -52,6 +52,8 @@ std::vector<ReplayCommand> ParseReplayScript(std::istream& script) {
     constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
     std::vector<ReplayCommand> commands;
     int lineNumber = 0;
+    bool ran = false;     // a `run` came
+    bool session = false; // the `session` line came
     for (std::string text; std::getline(script, text);) {
         ++lineNumber;
         const std::vector<std::string> words = Words(text);
@@ -65,6 +67,7 @@ std::vector<ReplayCommand> ParseReplayScript(std::istream& script) {
                                                         std::to_string(count) + " argument(s)");
         };
         if (verb == "run") {
+            ran = true;
             expectArguments(1);
             command.kind = Kind::Run;
             command.count =
@@ -116,6 +119,20 @@ std::vector<ReplayCommand> ParseReplayScript(std::istream& script) {
             if (const auto* problem = std::get_if<std::string>(&rules))
                 throw ReplayScriptError(lineNumber, *problem);
             command.rules = std::get<BattleRules>(rules);
+        } else if (verb == "session" || verb == "battle") {
+            command.kind = Kind::Session;
+            const auto entry = net::ParseJournalWords(words);
+            if (const auto* problem = std::get_if<std::string>(&entry))
+                throw ReplayScriptError(lineNumber, *problem);
+            command.session = std::get<net::JournalEntry>(entry);
+            const bool head = command.session.kind == net::JournalEntry::Kind::Session;
+            // The session's link is in place before the first tick, as in the game.
+            if (head && (session || ran))
+                throw ReplayScriptError(lineNumber, "'session' comes once, before the first 'run'");
+            if (!head && !session)
+                throw ReplayScriptError(lineNumber, QuotedWord(verb) + " lines need a 'session' "
+                                                                       "line before them");
+            session = true;
         } else if (verb == "pad") {
             command = ParsePadLine(words, lineNumber);
         } else {

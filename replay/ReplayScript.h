@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/BattleRules.h"
+#include "net/JournalLines.h"
 #include "platform/DXDraw.h"
 #include "platform/Gamepads.h"
 #include "platform/QuotedWord.h"
@@ -33,6 +34,8 @@ struct ReplayCommand {
         Keys,  // a player's five keys from now on
         Pads,  // the pad each player is driven by from now on
         Rules, // the battles' rules from now on
+        // A network session's lines (net/JournalLines.h): what its battles ran on
+        Session,
     };
     Kind kind = Kind::Run;
     std::int64_t count = 0; // run
@@ -50,6 +53,7 @@ struct ReplayCommand {
     std::array<std::uint8_t, 5> keyCodes{};
     std::array<int, 4> padOfPlayer{}; // pads: 1..4, 0 for plug order
     BattleRules rules;                // rules: the battles started from here on
+    net::JournalEntry session;        // session, battle
     int line = 0;
 };
 

@@ -52,7 +52,8 @@ void WriteSprites(JsonLine& line, TGameForm& form) {
 
 } // namespace
 
-std::string StateLine(long long tick, TGameForm& form, const std::vector<std::string>& cues) {
+std::string StateLine(long long tick, TGameForm& form, const std::vector<std::string>& cues,
+                      std::optional<std::uint64_t> shared) {
     JsonLine line;
     line.Begin()
         .Field("tick", std::int64_t(tick))
@@ -72,6 +73,10 @@ std::string StateLine(long long tick, TGameForm& form, const std::vector<std::st
     std::snprintf(digest, sizeof digest, "%016llx",
                   static_cast<unsigned long long>(StateDigest(form)));
     line.Field("digest", std::string_view(digest, 16));
+    if (shared) {
+        std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(*shared));
+        line.Field("shared", std::string_view(digest, 16));
+    }
     line.End();
     return line.Text();
 }

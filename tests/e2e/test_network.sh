@@ -97,7 +97,7 @@ e2e_key_up h
 sleep 0.5
 
 # The last battle frame a game's recording names.
-last_frame() { grep '^# battle frame' "$E2E_TMP/$1.replay" | tail -1 | awk '{print $4}'; }
+last_frame() { grep '^battle frame' "$E2E_TMP/$1.replay" | tail -1 | awk '{print $3}'; }
 
 # --- Starve both of the other's commands until they stop on the same frame. Each stops at
 # the end of what the other sent, its input delay (1 on one machine) ahead of where the other
@@ -152,15 +152,15 @@ for name in host joiner; do
 done
 
 # --- Both ran the same battle frames on the same commands, to the same state.
-grep '^# battle frame' "$E2E_TMP/host.replay" >"$E2E_TMP/host.frames"
-grep '^# battle frame' "$E2E_TMP/joiner.replay" >"$E2E_TMP/joiner.frames"
+grep '^battle frame' "$E2E_TMP/host.replay" >"$E2E_TMP/host.frames"
+grep '^battle frame' "$E2E_TMP/joiner.replay" >"$E2E_TMP/joiner.frames"
 frames=$(wc -l <"$E2E_TMP/host.frames")
 [ "$frames" -ge 120 ] || e2e_fail "the host ran only $frames battle frames"
 cmp -s "$E2E_TMP/host.frames" "$E2E_TMP/joiner.frames" ||
     e2e_fail "the games' battle frames differ: $(diff "$E2E_TMP/host.frames" "$E2E_TMP/joiner.frames" | head -3)"
-# Fields 6 and 7 are the actions of players 1 and 2; bit 1 is fire.
+# Fields 5 and 6 are the actions of players 1 and 2; bit 1 is fire.
 for player in 1 2; do
-    fired=$(awk -v f=$((5 + player)) '$f % 2 == 1' "$E2E_TMP/host.frames" | wc -l)
+    fired=$(awk -v f=$((4 + player)) '$f % 2 == 1' "$E2E_TMP/host.frames" | wc -l)
     [ "$fired" -ge 30 ] || e2e_fail "player $player fired on only $fired frames"
 done
 e2e_log "both ran the same $frames battle frames; players 1 and 2 fired"

@@ -2,6 +2,7 @@
 // the same on both machines line for line, and on a desync both must say where it stopped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -156,11 +157,15 @@ TEST_F(NetJournalTest, ADesyncIsJournalledOnBothMachines) {
     ASSERT_TRUE(
         RunUntil([&] { return host->journal.size() >= 50 && joiner->journal.size() >= 50; }));
     joiner->game.Form().Random.Next(2); // the joiner's battle goes its own way
-    auto stopped = [](const Machine& m) {
-        return !m.journal.empty() && m.journal.back().rfind("battle stopped: ", 0) == 0;
+    // The stop, and perhaps the session's end after it.
+    auto stopLine = [](const Machine& m) {
+        const auto line = std::find_if(m.journal.rbegin(), m.journal.rend(), [](const auto& l) {
+            return l.rfind("battle stop  # ", 0) == 0;
+        });
+        return line == m.journal.rend() ? std::string() : *line;
     };
-    ASSERT_TRUE(RunUntil([&] { return stopped(*host) && stopped(*joiner); }));
-    EXPECT_NE(host->journal.back().find("tick"), std::string::npos) << host->journal.back();
+    ASSERT_TRUE(RunUntil([&] { return !stopLine(*host).empty() && !stopLine(*joiner).empty(); }));
+    EXPECT_NE(stopLine(*host).find("tick"), std::string::npos) << stopLine(*host);
     EXPECT_EQ(host->game.Form().CurrentScreen, gsMainMenu);
     EXPECT_EQ(joiner->game.Form().CurrentScreen, gsMainMenu);
 }

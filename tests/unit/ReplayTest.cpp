@@ -105,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"keys 1 A 2 3 4 5", "a key by letter", "KeysByLetter"},
                       BadLine{"pads 1 2 3", "three pads", "ThreePads"},
                       BadLine{"pads 1 2 3 5", "a fifth pad", "PadFive"},
-                      BadLine{"pads 0 0 0 -1", "a negative pad", "NegativePad"}),
+                      BadLine{"pads 0 0 0 -1", "a negative pad", "NegativePad"},
+                      BadLine{"session", "a session after the first run", "SessionAfterRun"},
+                      BadLine{"battle stop", "a battle outside a session", "BattleOutsideSession"},
+                      BadLine{"session end", "the end of no session", "EndOfNoSession"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string RunScript(const std::string& text) {
