@@ -5,26 +5,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/QuotedWord.h"
+
 namespace net {
 namespace {
-
-// A word from a script, fit to print: bytes outside printable ASCII as \xNN, cut short.
-std::string Quoted(const std::string& word) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    constexpr std::size_t kMost = 32;
-    std::string quoted = "'";
-    for (const char c : word.substr(0, kMost)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && c != '\'' && c != '\\') {
-            quoted += c;
-        } else {
-            quoted += "\\x";
-            quoted += kHex[byte >> 4];
-            quoted += kHex[byte & 0xf];
-        }
-    }
-    return quoted + (word.size() > kMost ? "'..." : "'");
-}
 
 template <typename Number>
 std::optional<Number> Parse(const std::string& word, Number low, Number high, int base = 10) {
@@ -52,11 +36,11 @@ std::variant<JournalEntry, std::string> ParseFrame(std::span<const std::string> 
     constexpr auto kMostFrames = std::numeric_limits<std::int32_t>::max();
     const auto frame =
         Parse<std::int32_t>(words[2], std::numeric_limits<std::int32_t>::min(), kMostFrames);
-    if (!frame) return "not a frame number: " + Quoted(words[2]);
+    if (!frame) return "not a frame number: " + QuotedWord(words[2]);
     entry.frame = *frame;
     for (std::size_t n = 0; n < entry.command.Players.size(); ++n) {
         const auto actions = Parse<unsigned>(words[4 + n], 0, kAllShipActions);
-        if (!actions) return "a player's actions are 0 to 31, not " + Quoted(words[4 + n]);
+        if (!actions) return "a player's actions are 0 to 31, not " + QuotedWord(words[4 + n]);
         entry.command.Players[n].Actions = std::uint8_t(*actions);
     }
     std::size_t at = 8;
@@ -68,11 +52,11 @@ std::variant<JournalEntry, std::string> ParseFrame(std::span<const std::string> 
         if (at + 1 >= words.size()) return std::string("'digest' needs 16 hex digits");
         const std::string& hex = words[at + 1];
         const auto digest = Parse<std::uint64_t>(hex, 0, UINT64_MAX, 16);
-        if (hex.size() != 16 || !digest) return "a digest is 16 hex digits, not " + Quoted(hex);
+        if (hex.size() != 16 || !digest) return "a digest is 16 hex digits, not " + QuotedWord(hex);
         entry.digest = *digest;
         at += 2;
     }
-    if (at != words.size()) return "unexpected " + Quoted(words[at]) + " in a battle frame";
+    if (at != words.size()) return "unexpected " + QuotedWord(words[at]) + " in a battle frame";
     return entry;
 }
 
@@ -151,22 +135,22 @@ std::variant<JournalEntry, std::string> ParseJournalWords(std::span<const std::s
             entry.kind = Kind::SessionEnd;
             return entry;
         }
-        return "'session' takes nothing or 'end', not " + Quoted(words[1]);
+        return "'session' takes nothing or 'end', not " + QuotedWord(words[1]);
     }
-    if (words[0] != "battle") return "not a session line: " + Quoted(words[0]);
+    if (words[0] != "battle") return "not a session line: " + QuotedWord(words[0]);
     if (words.size() < 2) return std::string("'battle' takes 'start', 'frame' or 'stop'");
     if (words[1] == "stop") {
-        if (words.size() != 2) return "unexpected " + Quoted(words[2]) + " after 'battle stop'";
+        if (words.size() != 2) return "unexpected " + QuotedWord(words[2]) + " after 'battle stop'";
         entry.kind = Kind::BattleStop;
         return entry;
     }
     if (words[1] == "frame") return ParseFrame(words);
     if (words[1] != "start")
-        return "'battle' takes 'start', 'frame' or 'stop', not " + Quoted(words[1]);
+        return "'battle' takes 'start', 'frame' or 'stop', not " + QuotedWord(words[1]);
     entry.kind = Kind::BattleStart;
     if (words.size() < 3) return std::string("'battle start' needs the generator's state");
     const auto state = Parse<std::uint32_t>(words[2], 0, UINT32_MAX);
-    if (!state) return "a generator state is 0 to 4294967295, not " + Quoted(words[2]);
+    if (!state) return "a generator state is 0 to 4294967295, not " + QuotedWord(words[2]);
     entry.randomState = *state;
     const auto rules = ParseRulesWords(words.subspan(3));
     if (const auto* problem = std::get_if<std::string>(&rules)) return *problem;
