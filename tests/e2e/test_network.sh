@@ -10,66 +10,10 @@
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-RELAY=${UDP_RELAY:-$(dirname "$SPACEBATTLE")/tests/udp-relay}
-[ -x "$RELAY" ] || e2e_fail "no $RELAY"
-BLUE=(0 28 255)
-SILVER=(192 192 192)
-BLACK=(0 0 0)
+# shellcheck source-path=SCRIPTDIR source=two_games.sh
+source "$(dirname "$0")/two_games.sh"
 
-# Each game has its own X server; `use host` or `use joiner` points the helpers at one.
-declare -A GAME_OF XVFB_OF DISPLAY_OF
-RELAY_PID=""
-keep() {
-    GAME_OF[$1]=$GAME_PID XVFB_OF[$1]=$XVFB_PID DISPLAY_OF[$1]=$DISPLAY
-    GAME_PID="" XVFB_PID=""
-}
-use() { GAME_PID=${GAME_OF[$1]} XVFB_PID=${XVFB_OF[$1]} DISPLAY=${DISPLAY_OF[$1]}; }
-net_cleanup() {
-    local status=$?
-    [ -z "$RELAY_PID" ] || { kill -CONT "$RELAY_PID"; kill "$RELAY_PID"; } 2>/dev/null || true
-    local name
-    for name in "${!GAME_OF[@]}"; do
-        use "$name"
-        e2e_stop_xvfb
-    done
-    # e2e_cleanup ends the script with the status it finds in $?.
-    if (exit "$status"); then e2e_cleanup; else e2e_cleanup; fi
-}
-trap net_cleanup EXIT
-
-# start_relay TO_PORT: a relay that loses nothing, on a free port; sets RELAY_PID, RELAY_PORT.
-start_relay() {
-    "$RELAY" --to "$1" --listen 0 --drop 0 --delay 0-0 --seconds 250 >"$E2E_TMP/relay.out" 2>&1 &
-    RELAY_PID=$!
-    RELAY_PORT=""
-    for _ in $(seq 50); do
-        RELAY_PORT=$(head -1 "$E2E_TMP/relay.out" 2>/dev/null || true)
-        [ -n "$RELAY_PORT" ] && return
-        sleep 0.1
-    done
-    e2e_fail "the relay did not start"
-}
-# A free port for the host: the one the system gave a relay, once the relay is gone.
-start_relay 9
-port=$RELAY_PORT
-kill "$RELAY_PID"
-wait "$RELAY_PID" 2>/dev/null || true
-read -r start_x start_y <<<"$(e2e_button_fill Start)"
-wait_menu() { e2e_wait_rgb "$start_x" "$start_y" "${SILVER[@]}" "$1" >/dev/null; }
-
-e2e_start_xvfb 800x600x16
-e2e_start_game --host "$port" --record "$E2E_TMP/host.replay"
-e2e_move 600 500
-wait_menu host-menu
-keep host
-
-start_relay "$port"
-
-e2e_start_xvfb 800x600x16
-e2e_start_game --join "127.0.0.1:$RELAY_PORT" --record "$E2E_TMP/joiner.replay"
-e2e_move 600 500
-wait_menu joiner-menu
-keep joiner
+start_two_games --drop 0 --delay 0-0
 
 # --- Start on the host: the battle opens on both.
 use host

@@ -8,74 +8,17 @@
 source "$(dirname "$0")/lib.sh"
 
 REPLAY=${SPACEBATTLE_REPLAY:-$(dirname "$SPACEBATTLE")/spacebattle-replay}
-RELAY=${UDP_RELAY:-$(dirname "$SPACEBATTLE")/tests/udp-relay}
 [ -x "$REPLAY" ] || e2e_fail "no $REPLAY"
-[ -x "$RELAY" ] || e2e_fail "no $RELAY"
 command -v jq >/dev/null || e2e_fail "jq is missing; run scripts/setup.sh"
-SILVER=(192 192 192)
-BLACK=(0 0 0)
-BLUE=(0 28 255)
-
-# Each game has its own X server; `use host` or `use joiner` points the helpers at one.
-declare -A GAME_OF XVFB_OF DISPLAY_OF
-RELAY_PID=""
-keep() {
-    GAME_OF[$1]=$GAME_PID XVFB_OF[$1]=$XVFB_PID DISPLAY_OF[$1]=$DISPLAY
-    GAME_PID="" XVFB_PID=""
-}
-use() { GAME_PID=${GAME_OF[$1]} XVFB_PID=${XVFB_OF[$1]} DISPLAY=${DISPLAY_OF[$1]}; }
-session_cleanup() {
-    local status=$?
-    [ -z "$RELAY_PID" ] || kill "$RELAY_PID" 2>/dev/null || true
-    local name
-    for name in "${!GAME_OF[@]}"; do
-        use "$name"
-        e2e_stop_xvfb
-    done
-    if (exit "$status"); then e2e_cleanup; else e2e_cleanup; fi
-}
-trap session_cleanup EXIT
-
-# start_relay TO_PORT ARGS...: a relay on a free port; sets RELAY_PID, RELAY_PORT.
-start_relay() {
-    local to=$1
-    shift
-    "$RELAY" --to "$to" --listen 0 --seconds 120 "$@" >"$E2E_TMP/relay.out" 2>&1 &
-    RELAY_PID=$!
-    RELAY_PORT=""
-    for _ in $(seq 50); do
-        RELAY_PORT=$(head -1 "$E2E_TMP/relay.out" 2>/dev/null || true)
-        [ -n "$RELAY_PORT" ] && return
-        sleep 0.1
-    done
-    e2e_fail "the relay did not start"
-}
-# A free port for the host: the one the system gave a relay, once the relay is gone.
-start_relay 9 --drop 0 --delay 0-0
-port=$RELAY_PORT
-kill "$RELAY_PID"
-wait "$RELAY_PID" 2>/dev/null || true
-read -r start_x start_y <<<"$(e2e_button_fill Start)"
-wait_menu() { e2e_wait_rgb "$start_x" "$start_y" "${SILVER[@]}" "$1" >/dev/null; }
+# shellcheck source-path=SCRIPTDIR source=two_games.sh
+source "$(dirname "$0")/two_games.sh"
 press() {
     e2e_key_down "$1"
     sleep 0.12
     e2e_key_up "$1"
 }
 
-e2e_start_xvfb 800x600x16
-e2e_start_game --host "$port" --record "$E2E_TMP/host.replay"
-e2e_move 600 500
-wait_menu host-menu
-keep host
-
-start_relay "$port" --drop 0.1 --delay 20-80 --seed 7
-
-e2e_start_xvfb 800x600x16
-e2e_start_game --join "127.0.0.1:$RELAY_PORT" --record "$E2E_TMP/joiner.replay"
-e2e_move 600 500
-wait_menu joiner-menu
-keep joiner
+start_two_games --drop 0.1 --delay 20-80 --seed 7
 
 # battle N: Start on the host, player 1 and 2 fire and turn, then Escape on the host.
 battle() {
