@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the colours are for the tests that source this
 # Two real games on two X screens in one network session on 127.0.0.1, the joined one behind
 # a relay: sourced after lib.sh by the tests that play them.
 # start_two_games RELAY_ARGS...: the host on a free port and the joiner through a relay with
