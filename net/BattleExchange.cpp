@@ -77,6 +77,31 @@ std::vector<BattleExchange::Outgoing> BattleExchange::Flush(Clock::time_point no
     return outgoing;
 }
 
+std::optional<std::uint32_t> BattleExchange::LocalDigest(std::uint32_t tick, std::uint64_t digest) {
+    for (auto& [machine, link] : links_) {
+        const std::uint64_t before = link.digests.Matched();
+        link.digests.Local(tick, digest);
+        Noted(link.digests, before);
+    }
+    return firstMismatch_;
+}
+
+std::optional<std::uint32_t> BattleExchange::PeerDigest(std::uint8_t machine, std::uint32_t tick,
+                                                        std::uint64_t digest) {
+    if (const auto it = links_.find(machine); it != links_.end()) {
+        const std::uint64_t before = it->second.digests.Matched();
+        it->second.digests.Remote(tick, digest);
+        Noted(it->second.digests, before);
+    }
+    return firstMismatch_;
+}
+
+void BattleExchange::Noted(const DigestCheck& check, std::uint64_t matchedBefore) {
+    digestsMatched_ += check.Matched() - matchedBefore;
+    if (const auto mismatch = check.FirstMismatch())
+        firstMismatch_ = std::min(firstMismatch_.value_or(UINT32_MAX), *mismatch);
+}
+
 void BattleExchange::Leave(Clock::time_point now) {
     if (!leftAt_) leftAt_ = now;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/CommandOutbox.h"
+#include "net/DigestCheck.h"
 #include "net/Lockstep.h"
 #include "net/Packet.h"
 
@@ -61,6 +62,14 @@ class BattleExchange {
     // forgotten.
     std::vector<Outgoing> Flush(Clock::time_point now, bool ticked);
 
+    // This machine's digest of the state after `tick`, and another machine's: the first tick
+    // where this machine parts from any other, once one does.
+    std::optional<std::uint32_t> LocalDigest(std::uint32_t tick, std::uint64_t digest);
+    std::optional<std::uint32_t> PeerDigest(std::uint8_t machine, std::uint32_t tick,
+                                            std::uint64_t digest);
+    // Digests found alike so far, those of machines since dropped included.
+    std::uint64_t DigestsMatched() const { return digestsMatched_; }
+
     // This machine left the battle at `now`; the others may still lack ticks up to its end.
     void Leave(Clock::time_point now);
     bool Left() const { return leftAt_.has_value(); }
@@ -74,7 +83,9 @@ class BattleExchange {
         std::uint32_t theyHold = 0; // it holds every tick we send it before this one
         Clock::time_point lastSent{};
         std::optional<std::uint32_t> heldSent; // the `held` of the last bundle sent
+        DigestCheck digests;                   // ours against its
     };
+    void Noted(const DigestCheck& check, std::uint64_t matchedBefore);
 
     StartBattle start_;
     Lockstep lockstep_;
@@ -83,6 +94,8 @@ class BattleExchange {
     bool relays_;
     ExchangeTimes times_;
     std::optional<Clock::time_point> leftAt_;
+    std::uint64_t digestsMatched_ = 0;
+    std::optional<std::uint32_t> firstMismatch_;
 };
 
 } // namespace net

@@ -238,8 +238,7 @@ void Session::HostReceive(Remote& remote, const net::Message& message) {
         TakeBundle(*bundle, remote.machine);
     } else if (const auto* digest = std::get_if<Digest>(&message)) {
         if (running_ && digest->battle == *running_) {
-            NoteDigest(remote.digests, digest->tick, digest->digest, false);
-            if (const auto tick = remote.digests.FirstMismatch()) Stop(*tick);
+            NoteDigest(remote.machine, digest->tick, digest->digest);
         }
     } else if (const auto* stop = std::get_if<ReturnToMenu>(&message)) {
         if (running_ && stop->battle == *running_) Stop(stop->tick);
@@ -250,14 +249,15 @@ void Session::HostReceive(Remote& remote, const net::Message& message) {
     // A trip is a sign of life, and nothing more.
 }
 
-void Session::NoteDigest(DigestCheck& check, std::uint32_t tick, std::uint64_t digest, bool local) {
-    const std::uint64_t before = check.Matched();
-    if (local)
-        check.Local(tick, digest);
-    else
-        check.Remote(tick, digest);
-    // A running total: what a machine that leaves had matched stays counted.
-    counters_.digestsMatched += check.Matched() - before;
+void Session::NoteDigest(std::optional<std::uint8_t> machine, std::uint32_t tick,
+                         std::uint64_t digest) {
+    BattleExchange& battle = Running();
+    const std::uint64_t before = battle.DigestsMatched();
+    const auto mismatch =
+        machine ? battle.PeerDigest(*machine, tick, digest) : battle.LocalDigest(tick, digest);
+    // A running total over the session.
+    counters_.digestsMatched += battle.DigestsMatched() - before;
+    if (mismatch) Stop(*mismatch);
 }
 
 void Session::Welcome(Remote& remote, const Hello& hello) {
@@ -305,8 +305,7 @@ void Session::JoinReceive(const net::Message& message) {
         TakeBundle(*bundle, kHostMachine);
     } else if (const auto* digest = std::get_if<Digest>(&message)) {
         if (running_ && digest->battle == *running_) {
-            NoteDigest(hostDigests_, digest->tick, digest->digest, false);
-            if (const auto tick = hostDigests_.FirstMismatch()) Stop(*tick);
+            NoteDigest(kHostMachine, digest->tick, digest->digest);
         }
     } else if (const auto* drop = std::get_if<Drop>(&message)) {
         if (BattleExchange* battle = BattleNumbered(drop->battle))
@@ -394,9 +393,6 @@ std::optional<net::StartBattle> Session::TakeStart() {
     running_ = start.battle;
     phase_ = Phase::Battle;
     desyncTick_.reset();
-    hostDigests_ = DigestCheck{};
-    for (Remote& remote : remotes_)
-        remote.digests = DigestCheck{};
     ticksSinceDelay_ = 0;
     return start;
 }
@@ -506,16 +502,8 @@ void Session::SendTrips() {
 void Session::TickDigest(std::uint64_t digest) {
     if (!running_ || phase_ != Phase::Battle) return;
     const std::uint32_t tick = NextTick() - 1;
-    if (isHost_) {
-        for (Remote& remote : remotes_) {
-            if (remote.machine == 0) continue;
-            NoteDigest(remote.digests, tick, digest, true);
-            if (const auto mismatch = remote.digests.FirstMismatch()) return Stop(*mismatch);
-        }
-    } else {
-        NoteDigest(hostDigests_, tick, digest, true);
-        if (const auto mismatch = hostDigests_.FirstMismatch()) return Stop(*mismatch);
-    }
+    NoteDigest(std::nullopt, tick, digest);
+    if (!running_) return; // stopped
     if (tick % std::uint32_t(settings_.digestEvery) == 0) {
         // A lost digest only leaves one tick unchecked; the next comes soon.
         const Digest message{*running_, tick, digest};

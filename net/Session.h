@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "net/BattleExchange.h"
-#include "net/DigestCheck.h"
 #include "net/EnetPtr.h"
 #include "net/Packet.h"
 #include "net/SenderRules.h"
@@ -121,13 +120,13 @@ class Session {
         std::chrono::steady_clock::time_point movedAt = heard;
         std::uint8_t seats = 0;
         bool answered = false; // it sent something after its welcome, so it has it
-        DigestCheck digests;
     };
     Session(const SessionSettings& settings, bool isHost);
     void Handle(ENetEvent& event);
     void Receive(ENetPeer* from, std::span<const std::uint8_t> bytes);
     void HostReceive(Remote& remote, const net::Message& message);
-    void NoteDigest(DigestCheck& check, std::uint32_t tick, std::uint64_t digest, bool local);
+    // A digest of the running battle's state, ours when `machine` is none; a mismatch stops it.
+    void NoteDigest(std::optional<std::uint8_t> machine, std::uint32_t tick, std::uint64_t digest);
     void JoinReceive(const net::Message& message);
     void Welcome(Remote& remote, const Hello& hello);
     // Joining: a connection attempt to the host.
@@ -184,7 +183,6 @@ class Session {
     std::map<std::uint16_t, BattleExchange> battles_; // the running one, and any started after it
     std::optional<std::uint16_t> running_;
     std::optional<std::uint32_t> desyncTick_;
-    DigestCheck hostDigests_; // joining: ours against the host's
     std::uint32_t ticksSinceDelay_ = 0;
     std::uint32_t othersTrip_ = 0; // joining: the host's word, see Trip
     Clock::time_point tripsSentAt_{};

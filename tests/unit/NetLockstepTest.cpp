@@ -27,7 +27,9 @@ struct Machine {
     BattleExchange exchange;
     std::uint8_t seats;
     bool silent = false;
-    bool left = false; // left the battle: runs no tick, still offers what it ran
+    bool left = false;                    // left the battle: runs no tick, still offers what it ran
+    std::optional<std::size_t> divergeAt; // its battle goes its own way from this tick
+    std::optional<std::uint32_t> mismatch; // the first tick its exchange found digests part
     std::uint32_t samples = 0;
     std::vector<TickCommand> agreed;     // by tick
     std::vector<TickCommand> sampled;    // by sample
@@ -36,6 +38,8 @@ struct Machine {
     std::vector<std::uint64_t> states;
     std::optional<std::uint32_t> escapeAt; // a sample taken at this tick presses Escape
 };
+
+constexpr std::uint32_t kDigestEvery = 15;
 
 // How the machines' exchanges are joined: each with every other, or all through the first,
 // which relays (as a session's host does).
@@ -75,8 +79,13 @@ class LockstepNetwork {
                 if (it->to == m && it->at <= now_) {
                     const Decoded decoded = Decode(it->bytes);
                     EXPECT_TRUE(decoded.message);
-                    EXPECT_TRUE(machine.exchange.Take(std::get<Bundle>(*decoded.message),
-                                                      std::uint8_t(it->from + 1)));
+                    const auto from = std::uint8_t(it->from + 1);
+                    if (const auto* digest = std::get_if<Digest>(&*decoded.message))
+                        machine.mismatch =
+                            machine.exchange.PeerDigest(from, digest->tick, digest->digest);
+                    else
+                        EXPECT_TRUE(
+                            machine.exchange.Take(std::get<Bundle>(*decoded.message), from));
                     it = inbox_.erase(it);
                 } else {
                     ++it;
@@ -96,7 +105,15 @@ class LockstepNetwork {
             machine.agreed.push_back(agreed);
             for (const ShipCommand& player : agreed.Players)
                 machine.state = (machine.state ^ player.Actions) * 1099511628211ull;
+            if (machine.divergeAt && machine.states.size() >= *machine.divergeAt)
+                machine.state ^= 1;
             machine.states.push_back(machine.state);
+            const std::uint32_t tick = machine.exchange.Steps().NextTick() - 1;
+            machine.mismatch = machine.exchange.LocalDigest(tick, machine.state);
+            if (tick % kDigestEvery == 0)
+                for (const std::uint8_t to : machine.exchange.Peers())
+                    inbox_.push_back({m, std::size_t(to - 1), now_ + latencyMs_,
+                                      Encode(Digest{1, tick, machine.state})});
             Send(m, true);
         }
     }
@@ -131,6 +148,8 @@ class LockstepNetwork {
                 ASSERT_EQ(machine.states[tick], machines[0].states[tick]) << "tick " << tick;
                 ASSERT_EQ(machine.agreed[tick], machines[0].agreed[tick]) << "tick " << tick;
             }
+            EXPECT_FALSE(machine.mismatch);
+            EXPECT_GT(machine.exchange.DigestsMatched(), 0u);
         }
     }
 
@@ -472,6 +491,28 @@ TEST(NetBattleExchange, ALeftBattleIsOfferedUntilEveryoneHoldsItOrTheLingerIsOve
             for (std::size_t m = 1; m < network.machines.size(); ++m)
                 EXPECT_GE(network.machines[m].exchange.Steps().HeldUntil(0b0001),
                           first.exchange.Steps().NextTick());
+        }
+    }
+}
+
+TEST(NetBattleExchange, DigestsNameTheFirstTickWhereAMachinePartsOnEveryMachineItTalksTo) {
+    // Digests go every 15 ticks, never lost here: the tick named is the first digest tick at or
+    // after the parting, on the machine that parted and on every machine that hears from it.
+    for (const Shape shape : {Shape::Mesh, Shape::Star}) {
+        for (const std::size_t parting : {std::size_t(0), std::size_t(44), std::size_t(45),
+                                          std::size_t(46), std::size_t(120)}) {
+            SCOPED_TRACE("parting at " + std::to_string(parting));
+            LockstepNetwork network({0b0001, 0b0010, 0b1100}, 3, 20, 30, 0.2, 3, shape);
+            network.machines[2].divergeAt = parting;
+            network.Frames(600);
+            const std::uint32_t named = std::uint32_t((parting + 14) / 15 * 15);
+            for (std::size_t m = 0; m < network.machines.size(); ++m) {
+                const bool hears = shape == Shape::Mesh || m != 1; // in a star, only the host
+                if (hears)
+                    EXPECT_EQ(network.machines[m].mismatch, std::optional(named)) << m;
+                else
+                    EXPECT_FALSE(network.machines[m].mismatch) << m;
+            }
         }
     }
 }
