@@ -43,4 +43,11 @@ void CommandOutbox::Forget(std::uint32_t tick) {
     }
 }
 
+std::size_t CommandOutbox::TicksKept() const {
+    std::size_t kept = 0;
+    for (const Group& group : groups_)
+        kept += group.ticks.size();
+    return kept;
+}
+
 } // namespace net

@@ -25,6 +25,8 @@ class CommandOutbox {
 
     // Every receiver holds every tick before `tick`.
     void Forget(std::uint32_t tick);
+    // The ticks held, all groups together.
+    std::size_t TicksKept() const;
 
   private:
     struct Group {

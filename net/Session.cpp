@@ -211,10 +211,10 @@ void Session::Receive(ENetPeer* from, std::span<const std::uint8_t> bytes) {
         sender.seats = std::uint8_t(kAllSeats & ~seats_);
     }
     if (const auto battle = BattleNamed(message)) {
-        const Battle* named = BattleNumbered(*battle);
+        const BattleExchange* named = BattleNumbered(*battle);
         // Over here, or its start is still on the way: nothing to check it against or take.
         if (!named) return;
-        sender.seatsInBattle = SuppliedBy(*named, isHost_ ? remote->machine : kHostMachine);
+        sender.seatsInBattle = named->SeatsOf(isHost_ ? remote->machine : kHostMachine);
     }
     if (const auto refusal = Judge(isHost_ ? Role::Host : Role::Joiner, message, sender)) {
         counters_.refused.Count(*refusal);
@@ -238,8 +238,7 @@ void Session::HostReceive(Remote& remote, const net::Message& message) {
         TakeBundle(*bundle, remote.machine);
     } else if (const auto* digest = std::get_if<Digest>(&message)) {
         if (running_ && digest->battle == *running_) {
-            NoteDigest(remote.digests, digest->tick, digest->digest, false);
-            if (const auto tick = remote.digests.FirstMismatch()) Stop(*tick);
+            NoteDigest(remote.machine, digest->tick, digest->digest);
         }
     } else if (const auto* stop = std::get_if<ReturnToMenu>(&message)) {
         if (running_ && stop->battle == *running_) Stop(stop->tick);
@@ -250,14 +249,15 @@ void Session::HostReceive(Remote& remote, const net::Message& message) {
     // A trip is a sign of life, and nothing more.
 }
 
-void Session::NoteDigest(DigestCheck& check, std::uint32_t tick, std::uint64_t digest, bool local) {
-    const std::uint64_t before = check.Matched();
-    if (local)
-        check.Local(tick, digest);
-    else
-        check.Remote(tick, digest);
-    // A running total: what a machine that leaves had matched stays counted.
-    counters_.digestsMatched += check.Matched() - before;
+void Session::NoteDigest(std::optional<std::uint8_t> machine, std::uint32_t tick,
+                         std::uint64_t digest) {
+    BattleExchange& battle = Running();
+    const std::uint64_t before = battle.DigestsMatched();
+    const auto mismatch =
+        machine ? battle.PeerDigest(*machine, tick, digest) : battle.LocalDigest(tick, digest);
+    // A running total over the session.
+    counters_.digestsMatched += battle.DigestsMatched() - before;
+    if (mismatch) Stop(*mismatch);
 }
 
 void Session::Welcome(Remote& remote, const Hello& hello) {
@@ -287,7 +287,7 @@ void Session::Welcome(Remote& remote, const Hello& hello) {
     SendTo(remote.peer, kSessionChannel, net::Welcome{machine, seats});
     BroadcastRoster();
     // A battle under way: the newcomer hears of it, to know it plays from the next one.
-    if (running_) SendTo(remote.peer, kSessionChannel, battles_.at(*running_).start);
+    if (running_) SendTo(remote.peer, kSessionChannel, Running().Start());
 }
 
 void Session::JoinReceive(const net::Message& message) {
@@ -305,12 +305,11 @@ void Session::JoinReceive(const net::Message& message) {
         TakeBundle(*bundle, kHostMachine);
     } else if (const auto* digest = std::get_if<Digest>(&message)) {
         if (running_ && digest->battle == *running_) {
-            NoteDigest(hostDigests_, digest->tick, digest->digest, false);
-            if (const auto tick = hostDigests_.FirstMismatch()) Stop(*tick);
+            NoteDigest(kHostMachine, digest->tick, digest->digest);
         }
     } else if (const auto* drop = std::get_if<Drop>(&message)) {
-        if (Battle* battle = BattleNumbered(drop->battle))
-            battle->lockstep.EmptyFrom(drop->seats, drop->fromTick);
+        if (BattleExchange* battle = BattleNumbered(drop->battle))
+            battle->EmptyFrom(drop->seats, drop->fromTick);
         else
             counters_.refused.Count(Refusal::UnknownBattle);
     } else if (const auto* stop = std::get_if<ReturnToMenu>(&message)) {
@@ -344,18 +343,9 @@ void Session::Disconnected(ENetPeer* peer) {
     const Remote gone = *it;
     remotes_.erase(it);
     if (gone.machine == 0) return;
-    // Its seats go empty in every battle from the first tick we lack; we relay all it sent,
-    // so no machine holds more of it than we do.
-    for (auto& [number, battle] : battles_) {
-        const std::uint8_t seats = gone.seats & battle.start.seats;
-        if (seats == 0) continue;
-        std::uint32_t from = UINT32_MAX;
-        for (int n = 0; n < kPlayerCount; ++n)
-            if (seats & (1u << n)) from = std::min(from, battle.lockstep.Book().KnownUntil(n));
-        battle.lockstep.EmptyFrom(seats, from);
-        battle.links.erase(gone.machine);
-        SendToAll(kSessionChannel, Drop{number, seats, from});
-    }
+    // Its seats go empty in every battle it took part in, and every machine is told.
+    for (auto& [number, battle] : battles_)
+        if (const auto drop = battle.DropMachine(gone.machine)) SendToAll(kSessionChannel, *drop);
     std::erase_if(roster_.machines,
                   [&](const RosterEntry& e) { return e.machine == gone.machine; });
     BroadcastRoster();
@@ -379,13 +369,20 @@ void Session::EnterBattle(const net::StartBattle& start) {
     const std::uint8_t seats = seats_ & start.seats;
     battleWithoutUs_ = seats == 0;
     if (seats == 0) return;
-    battles_.emplace(start.battle,
-                     Battle{start,
-                            Lockstep(start.battle, seats, start.seats,
-                                     InputDelayFor(roundTrip, settings_.ticksPerSecond)),
-                            {},
-                            {},
-                            {}});
+    // The host exchanges with every welcomed machine and relays; a joiner only with the host.
+    std::map<std::uint8_t, std::uint8_t> peers;
+    if (isHost_) {
+        for (const Remote& remote : remotes_)
+            if (remote.machine != 0) peers[remote.machine] = remote.seats;
+    } else {
+        peers[kHostMachine] = std::uint8_t(start.seats & ~seats);
+    }
+    const ExchangeTimes times{std::chrono::milliseconds(settings_.resendMs),
+                              std::chrono::milliseconds(settings_.lingerMs)};
+    battles_.emplace(std::piecewise_construct, std::forward_as_tuple(start.battle),
+                     std::forward_as_tuple(start, seats,
+                                           InputDelayFor(roundTrip, settings_.ticksPerSecond),
+                                           std::move(peers), isHost_, times));
     starts_.push_back(start);
 }
 
@@ -396,73 +393,41 @@ std::optional<net::StartBattle> Session::TakeStart() {
     running_ = start.battle;
     phase_ = Phase::Battle;
     desyncTick_.reset();
-    hostDigests_ = DigestCheck{};
-    for (Remote& remote : remotes_)
-        remote.digests = DigestCheck{};
     ticksSinceDelay_ = 0;
     return start;
 }
 
-Session::Battle* Session::BattleNumbered(std::uint16_t battle) {
+BattleExchange* Session::BattleNumbered(std::uint16_t battle) {
     const auto it = battles_.find(battle);
     return it == battles_.end() ? nullptr : &it->second;
 }
 
 void Session::TakeBundle(const Bundle& bundle, std::uint8_t fromMachine) {
-    Battle& battle = battles_.at(bundle.battle);
-    for (const SeatRun& run : bundle.runs) {
-        const Commands commands = RunCommands(bundle, run);
-        if (!battle.lockstep.Receive(commands)) {
-            counters_.refused.Count(Refusal::BadCommands);
-            return;
-        }
-        if (isHost_) battle.outbox.Add(commands);
-    }
-    Link& link = battle.links[fromMachine];
-    link.theyHold = std::max(link.theyHold, bundle.held);
+    if (!battles_.at(bundle.battle).Take(bundle, fromMachine))
+        counters_.refused.Count(Refusal::BadCommands);
 }
 
-std::uint8_t Session::SuppliedBy(const Battle& battle, std::uint8_t machine) const {
-    if (!isHost_)
-        return machine == kHostMachine
-                   ? std::uint8_t(battle.start.seats & ~battle.lockstep.LocalSeats())
-                   : std::uint8_t(0);
+ENetPeer* Session::PeerOf(std::uint8_t machine) const {
+    if (!isHost_) return machine == kHostMachine ? server_ : nullptr;
     for (const Remote& remote : remotes_)
-        if (remote.machine == machine && machine != 0)
-            return std::uint8_t(remote.seats & battle.start.seats);
-    return 0;
-}
-
-std::vector<Session::Destination> Session::DestinationsOf(const Battle& battle) const {
-    std::vector<Destination> destinations;
-    if (!isHost_) {
-        if (server_)
-            destinations.push_back({server_, kHostMachine, SuppliedBy(battle, kHostMachine),
-                                    battle.lockstep.LocalSeats()});
-        return destinations;
-    }
-    for (const Remote& remote : remotes_) {
-        const std::uint8_t itsSeats = SuppliedBy(battle, remote.machine);
-        if (itsSeats != 0)
-            destinations.push_back({remote.peer, remote.machine, itsSeats,
-                                    std::uint8_t(battle.start.seats & ~itsSeats)});
-    }
-    return destinations;
+        if (remote.machine == machine && machine != 0) return remote.peer;
+    return nullptr;
 }
 
 bool Session::TickReady() const {
     if (phase_ != Phase::Battle || !running_) return false;
-    return battles_.at(*running_).lockstep.Ready();
+    return Running().Ready();
 }
 
 std::optional<Session::Wait> Session::Waiting() const {
     if (!waitingSince_ || !running_) return std::nullopt;
-    const Battle& battle = battles_.at(*running_);
-    const std::uint32_t next = battle.lockstep.NextTick();
+    const BattleExchange& battle = Running();
+    const std::uint32_t next = battle.Steps().NextTick();
     std::uint8_t missing = 0;
     for (int n = 0; n < kPlayerCount; ++n) {
         const std::uint8_t seat = std::uint8_t(1u << n);
-        if ((battle.start.seats & seat) && battle.lockstep.HeldUntil(seat) <= next) missing |= seat;
+        if ((battle.Start().seats & seat) && battle.Steps().HeldUntil(seat) <= next)
+            missing |= seat;
     }
     if (missing == 0) return std::nullopt;
     const Clock::time_point now = Clock::now();
@@ -486,9 +451,8 @@ std::optional<Session::Wait> Session::Waiting() const {
 }
 
 TickCommand Session::RunTick(const TickCommand& localSample) {
-    Lockstep& lockstep = battles_.at(*running_).lockstep;
     if (++ticksSinceDelay_ >= kTicksBetweenDelayChanges) AdaptDelay();
-    const TickCommand agreed = lockstep.Advance(localSample);
+    const TickCommand agreed = Running().RunTick(localSample);
     ++ticksRun_;
     FlushCommands(true);
     enet_host_flush(host_.get());
@@ -497,7 +461,7 @@ TickCommand Session::RunTick(const TickCommand& localSample) {
 
 void Session::AdaptDelay() {
     ticksSinceDelay_ = 0;
-    battles_.at(*running_).lockstep.SetDelay(InputDelayFor(RoundTrip(), settings_.ticksPerSecond));
+    Running().SetDelay(InputDelayFor(RoundTrip(), settings_.ticksPerSecond));
 }
 
 std::uint32_t Session::RoundTrip() const {
@@ -538,21 +502,13 @@ void Session::SendTrips() {
 void Session::TickDigest(std::uint64_t digest) {
     if (!running_ || phase_ != Phase::Battle) return;
     const std::uint32_t tick = NextTick() - 1;
-    if (isHost_) {
-        for (Remote& remote : remotes_) {
-            if (remote.machine == 0) continue;
-            NoteDigest(remote.digests, tick, digest, true);
-            if (const auto mismatch = remote.digests.FirstMismatch()) return Stop(*mismatch);
-        }
-    } else {
-        NoteDigest(hostDigests_, tick, digest, true);
-        if (const auto mismatch = hostDigests_.FirstMismatch()) return Stop(*mismatch);
-    }
+    NoteDigest(std::nullopt, tick, digest);
+    if (!running_) return; // stopped
     if (tick % std::uint32_t(settings_.digestEvery) == 0) {
         // A lost digest only leaves one tick unchecked; the next comes soon.
         const Digest message{*running_, tick, digest};
-        for (const Destination& destination : DestinationsOf(battles_.at(*running_)))
-            SendBytes(destination.peer, kLockstepChannel, Encode(message),
+        for (const std::uint8_t machine : Running().Peers())
+            SendBytes(PeerOf(machine), kLockstepChannel, Encode(message),
                       ENET_PACKET_FLAG_UNSEQUENCED);
     }
 }
@@ -573,7 +529,7 @@ void Session::Stop(std::uint32_t tick) {
 void Session::EndBattle() {
     if (!running_) return;
     // The others may still lack ticks up to the one that ended it here: they are offered a while.
-    battles_.at(*running_).endedAt = Clock::now();
+    Running().Leave(Clock::now());
     running_.reset();
     if (phase_ == Phase::Battle) phase_ = Phase::Menu;
 }
@@ -599,20 +555,20 @@ void Session::DropUnwelcomed() {
 // silent one does.
 void Session::DropStalled() {
     if (!isHost_ || !running_) return;
-    const Battle& battle = battles_.at(*running_);
+    const BattleExchange& battle = Running();
     const Clock::time_point now = Clock::now();
     std::vector<ENetPeer*> gone;
     for (Remote& remote : remotes_) {
-        const std::uint8_t seats = SuppliedBy(battle, remote.machine);
+        const std::uint8_t seats = battle.SeatsOf(remote.machine);
         if (seats == 0) continue;
-        const std::uint32_t held = battle.lockstep.HeldUntil(seats);
+        const std::uint32_t held = battle.Steps().HeldUntil(seats);
         if (remote.stallBattle != *running_ || held != remote.heldSeen) {
             remote.stallBattle = *running_;
             remote.heldSeen = held;
             remote.movedAt = now;
             continue;
         }
-        const bool waitedFor = held <= battle.lockstep.NextTick();
+        const bool waitedFor = held <= battle.Steps().NextTick();
         // Over a lossy link a welcome and the start behind it can take seconds to arrive: a
         // machine not yet heard from since its welcome gets the joiner's own wait for it.
         const auto limit = std::chrono::milliseconds(
@@ -690,12 +646,12 @@ void Session::End(const std::string& message, bool fault) {
 
 std::uint32_t Session::NextTick() const {
     if (!running_) return 0;
-    return battles_.at(*running_).lockstep.NextTick();
+    return Running().Steps().NextTick();
 }
 
 int Session::InputDelay() const {
     if (!running_) return 0;
-    return battles_.at(*running_).lockstep.Delay();
+    return Running().Steps().Delay();
 }
 
 std::uint64_t Session::BytesSent() const {
@@ -734,35 +690,12 @@ void Session::SendToAll(int channel, const net::Message& message) {
 
 void Session::FlushCommands(bool ticked) {
     const Clock::time_point now = Clock::now();
-    const auto resend = std::chrono::milliseconds(settings_.resendMs);
     for (auto it = battles_.begin(); it != battles_.end();) {
-        Battle& battle = it->second;
-        if (const Commands mine = battle.lockstep.TakeOutgoing(); !mine.ticks.empty())
-            battle.outbox.Add(mine);
-        const bool justRun = ticked && running_ == it->first;
-        std::uint32_t everyoneHolds = UINT32_MAX;
-        bool anyoneShort = false;
-        for (const Destination& to : DestinationsOf(battle)) {
-            Link& link = battle.links[to.machine];
-            const std::uint32_t held = battle.lockstep.HeldUntil(to.itsSeats);
-            const Bundle bundle = battle.outbox.For(it->first, link.theyHold, to.itsSeats, held);
-            const bool lacking = !bundle.runs.empty();
-            const bool due = now - link.lastSent >= resend;
-            // Quiet for long: our last word on what we hold may have been lost.
-            const bool quiet = now - link.lastSent >= 4 * resend;
-            if (justRun || (due && (lacking || link.heldSent != held)) || quiet) {
-                SendBytes(to.peer, kLockstepChannel, Encode(bundle), ENET_PACKET_FLAG_UNSEQUENCED);
-                link.lastSent = now;
-                link.heldSent = held;
-            }
-            everyoneHolds = std::min(everyoneHolds, link.theyHold);
-            anyoneShort = anyoneShort || link.theyHold < battle.lockstep.NextTick();
-        }
-        battle.outbox.Forget(everyoneHolds);
-        const bool over =
-            battle.endedAt &&
-            (!anyoneShort || now - *battle.endedAt > std::chrono::milliseconds(settings_.lingerMs));
-        it = over ? battles_.erase(it) : std::next(it);
+        BattleExchange& battle = it->second;
+        for (const auto& [machine, bundle] : battle.Flush(now, ticked && running_ == it->first))
+            SendBytes(PeerOf(machine), kLockstepChannel, Encode(bundle),
+                      ENET_PACKET_FLAG_UNSEQUENCED);
+        it = battle.Over(now) ? battles_.erase(it) : std::next(it);
     }
 }
 

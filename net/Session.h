@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "net/CommandOutbox.h"
-#include "net/DigestCheck.h"
+#include "net/BattleExchange.h"
 #include "net/EnetPtr.h"
-#include "net/Lockstep.h"
 #include "net/Packet.h"
 #include "net/SenderRules.h"
 
@@ -122,34 +120,13 @@ class Session {
         std::chrono::steady_clock::time_point movedAt = heard;
         std::uint8_t seats = 0;
         bool answered = false; // it sent something after its welcome, so it has it
-        DigestCheck digests;
     };
-    // What this machine knows of another machine in one battle, for the bundles it gets.
-    struct Link {
-        std::uint32_t theyHold = 0; // it holds every tick we send it before this one
-        Clock::time_point lastSent{};
-        std::optional<std::uint32_t> heldSent; // the `held` of the last bundle sent
-    };
-    struct Battle {
-        net::StartBattle start;
-        Lockstep lockstep;
-        CommandOutbox outbox;
-        std::map<std::uint8_t, Link> links;       // by machine
-        std::optional<Clock::time_point> endedAt; // left here; others may still lack ticks
-    };
-    // A machine that takes part in a battle: the seats it drives, and those it gets from us.
-    struct Destination {
-        ENetPeer* peer = nullptr;
-        std::uint8_t machine = 0;
-        std::uint8_t itsSeats = 0;
-        std::uint8_t fromUs = 0; // the seats whose commands it gets from this machine
-    };
-
     Session(const SessionSettings& settings, bool isHost);
     void Handle(ENetEvent& event);
     void Receive(ENetPeer* from, std::span<const std::uint8_t> bytes);
     void HostReceive(Remote& remote, const net::Message& message);
-    void NoteDigest(DigestCheck& check, std::uint32_t tick, std::uint64_t digest, bool local);
+    // A digest of the running battle's state, ours when `machine` is none; a mismatch stops it.
+    void NoteDigest(std::optional<std::uint8_t> machine, std::uint32_t tick, std::uint64_t digest);
     void JoinReceive(const net::Message& message);
     void Welcome(Remote& remote, const Hello& hello);
     // Joining: a connection attempt to the host.
@@ -160,10 +137,11 @@ class Session {
     void DropStalled();
     bool Silent(const ENetPeer* peer, Clock::time_point heard) const;
     void EnterBattle(const net::StartBattle& start);
-    Battle* BattleNumbered(std::uint16_t battle);
+    BattleExchange* BattleNumbered(std::uint16_t battle);
+    BattleExchange& Running() { return battles_.at(*running_); }
+    const BattleExchange& Running() const { return battles_.at(*running_); }
     void TakeBundle(const Bundle& bundle, std::uint8_t fromMachine);
-    std::vector<Destination> DestinationsOf(const Battle& battle) const;
-    std::uint8_t SuppliedBy(const Battle& battle, std::uint8_t machine) const;
+    ENetPeer* PeerOf(std::uint8_t machine) const;
     void Stop(std::uint32_t tick);
     void Fail(const std::string& message);
     void End(const std::string& message, bool fault);
@@ -201,11 +179,10 @@ class Session {
     std::uint8_t machine_ = 0;
     Roster roster_;
     std::uint16_t nextBattle_ = 1;
-    std::deque<net::StartBattle> starts_;     // told, not yet entered by the game
-    std::map<std::uint16_t, Battle> battles_; // the running one, and any started after it
+    std::deque<net::StartBattle> starts_;             // told, not yet entered by the game
+    std::map<std::uint16_t, BattleExchange> battles_; // the running one, and any started after it
     std::optional<std::uint16_t> running_;
     std::optional<std::uint32_t> desyncTick_;
-    DigestCheck hostDigests_; // joining: ours against the host's
     std::uint32_t ticksSinceDelay_ = 0;
     std::uint32_t othersTrip_ = 0; // joining: the host's word, see Trip
     Clock::time_point tripsSentAt_{};

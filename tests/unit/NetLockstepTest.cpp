@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "net/BattleExchange.h"
 #include "net/CommandOutbox.h"
 #include "net/DigestCheck.h"
 #include "net/InputDelay.h"
@@ -21,12 +22,14 @@ std::uint8_t Keys(int seat, std::uint32_t sample) {
 }
 
 struct Machine {
-    Machine(Lockstep lockstep, std::uint8_t seats) : lockstep(std::move(lockstep)), seats(seats) {}
-    Lockstep lockstep;
+    Machine(BattleExchange exchange, std::uint8_t seats)
+        : exchange(std::move(exchange)), seats(seats) {}
+    BattleExchange exchange;
     std::uint8_t seats;
-    CommandOutbox outbox;
-    std::map<std::size_t, std::uint32_t> theyHold; // by machine
     bool silent = false;
+    bool left = false;                    // left the battle: runs no tick, still offers what it ran
+    std::optional<std::size_t> divergeAt; // its battle goes its own way from this tick
+    std::optional<std::uint32_t> mismatch; // the first tick its exchange found digests part
     std::uint32_t samples = 0;
     std::vector<TickCommand> agreed;     // by tick
     std::vector<TickCommand> sampled;    // by sample
@@ -36,19 +39,35 @@ struct Machine {
     std::optional<std::uint32_t> escapeAt; // a sample taken at this tick presses Escape
 };
 
-// Machines joined in a full mesh whose links deliver after some milliseconds (a fixed time, or
-// drawn up to `jitterMs` more, which reorders them) and may lose a share of the bundles, as
-// an unreliable channel does.
+constexpr std::uint32_t kDigestEvery = 15;
+
+// How the machines' exchanges are joined: each with every other, or all through the first,
+// which relays (as a session's host does).
+enum class Shape { Mesh, Star };
+
+// Machines whose battle exchanges pass bundles over links that deliver after some milliseconds
+// (a fixed time, or drawn up to `jitterMs` more, which reorders them) and may lose a share of
+// them, as an unreliable channel does. Machine n is number n + 1.
 class LockstepNetwork {
   public:
     LockstepNetwork(std::vector<std::uint8_t> seats, int delay, int latencyMs, int jitterMs = 0,
-                    double loss = 0, unsigned seed = 20261214)
+                    double loss = 0, unsigned seed = 20261214, Shape shape = Shape::Mesh)
         : latencyMs_(latencyMs), jitterMs_(jitterMs), loss_(loss), random_(seed) {
-        std::uint8_t inPlay = 0;
+        StartBattle start{1, 0, 0, {}};
         for (std::uint8_t s : seats)
-            inPlay |= s;
-        for (std::uint8_t s : seats)
-            machines.push_back(Machine{Lockstep(1, s, inPlay, delay), s});
+            start.seats |= s;
+        for (std::size_t m = 0; m < seats.size(); ++m) {
+            std::map<std::uint8_t, std::uint8_t> peers;
+            if (shape == Shape::Star && m != 0) {
+                peers[1] = std::uint8_t(start.seats & ~seats[m]);
+            } else {
+                for (std::size_t other = 0; other < seats.size(); ++other)
+                    if (other != m) peers[std::uint8_t(other + 1)] = seats[other];
+            }
+            const bool relays = shape == Shape::Star && m == 0;
+            machines.push_back(Machine{
+                BattleExchange(start, seats[m], delay, std::move(peers), relays), seats[m]});
+        }
     }
 
     // One 16 ms frame on every machine.
@@ -60,71 +79,85 @@ class LockstepNetwork {
                 if (it->to == m && it->at <= now_) {
                     const Decoded decoded = Decode(it->bytes);
                     EXPECT_TRUE(decoded.message);
-                    const Bundle& bundle = std::get<Bundle>(*decoded.message);
-                    for (const SeatRun& run : bundle.runs)
-                        EXPECT_TRUE(machine.lockstep.Receive(RunCommands(bundle, run)));
-                    std::uint32_t& held = machine.theyHold[it->from];
-                    held = std::max(held, bundle.held);
+                    const auto from = std::uint8_t(it->from + 1);
+                    if (const auto* digest = std::get_if<Digest>(&*decoded.message))
+                        machine.mismatch =
+                            machine.exchange.PeerDigest(from, digest->tick, digest->digest);
+                    else
+                        EXPECT_TRUE(
+                            machine.exchange.Take(std::get<Bundle>(*decoded.message), from));
                     it = inbox_.erase(it);
                 } else {
                     ++it;
                 }
             }
             if (machine.silent) continue;
-            Send(m);
-            if (!machine.lockstep.Ready()) continue;
+            Send(m, false);
+            if (machine.left || !machine.exchange.Ready()) continue;
             TickCommand sample;
             for (int seat = 0; seat < kPlayerCount; ++seat)
                 sample.Players[std::size_t(seat)].Actions = Keys(seat, machine.samples);
-            sample.Escape = machine.escapeAt == machine.lockstep.NextTick();
+            sample.Escape = machine.escapeAt == machine.exchange.Steps().NextTick();
             machine.sampled.push_back(sample);
-            machine.sampleAt.push_back(machine.lockstep.NextTick());
+            machine.sampleAt.push_back(machine.exchange.Steps().NextTick());
             ++machine.samples;
-            const TickCommand agreed = machine.lockstep.Advance(sample);
+            const TickCommand agreed = machine.exchange.RunTick(sample);
             machine.agreed.push_back(agreed);
             for (const ShipCommand& player : agreed.Players)
                 machine.state = (machine.state ^ player.Actions) * 1099511628211ull;
+            if (machine.divergeAt && machine.states.size() >= *machine.divergeAt)
+                machine.state ^= 1;
             machine.states.push_back(machine.state);
-            Send(m);
+            const std::uint32_t tick = machine.exchange.Steps().NextTick() - 1;
+            machine.mismatch = machine.exchange.LocalDigest(tick, machine.state);
+            if (tick % kDigestEvery == 0)
+                for (const std::uint8_t to : machine.exchange.Peers())
+                    inbox_.push_back({m, std::size_t(to - 1), now_ + latencyMs_,
+                                      Encode(Digest{1, tick, machine.state})});
+            Send(m, true);
         }
     }
-    // Each other machine gets what it may lack of ours, and how far we hold its seats.
-    void Send(std::size_t from) {
-        Machine& machine = machines[from];
-        if (const Commands mine = machine.lockstep.TakeOutgoing(); !mine.ticks.empty())
-            machine.outbox.Add(mine);
-        std::uint32_t everyoneHolds = UINT32_MAX;
-        for (std::size_t to = 0; to < machines.size(); ++to) {
-            if (to == from) continue;
-            const std::uint8_t itsSeats = machines[to].seats;
-            const Bundle bundle = machine.outbox.For(1, machine.theyHold[to], itsSeats,
-                                                     machine.lockstep.HeldUntil(itsSeats));
-            everyoneHolds = std::min(everyoneHolds, machine.theyHold[to]);
+    // What the machine's exchange sends now goes on the wire, to be lost or delayed.
+    void Send(std::size_t from, bool ticked) {
+        for (const auto& [to, bundle] : machines[from].exchange.Flush(Now(), ticked)) {
             ++sent;
             if (std::uniform_real_distribution<double>(0, 1)(random_) < loss_) continue;
             const int late = std::uniform_int_distribution<int>(0, jitterMs_)(random_);
-            inbox_.push_back({from, to, now_ + latencyMs_ + late, Encode(bundle)});
+            inbox_.push_back({from, std::size_t(to - 1), now_ + latencyMs_ + late, Encode(bundle)});
         }
-        machine.outbox.Forget(everyoneHolds);
+    }
+    BattleExchange::Clock::time_point Now() const {
+        return BattleExchange::Clock::time_point{} + std::chrono::milliseconds(now_);
     }
     void Frames(int count) {
         for (int n = 0; n < count; ++n)
             Frame();
     }
+    // Ticks every receiver holds are forgotten: what is kept stays within the lockstep's reach.
+    void ExpectLittleKept() const {
+        for (std::size_t m = 0; m < machines.size(); ++m)
+            EXPECT_LE(machines[m].exchange.TicksKept(), std::size_t(kPlayerCount) * kMaxLead)
+                << "machine " << m + 1;
+    }
     void ExpectAllAgree(std::size_t atLeastTicks) {
         for (const Machine& machine : machines) {
             const std::size_t common = std::min(machine.states.size(), machines[0].states.size());
-            ASSERT_GE(common, atLeastTicks)
-                << "ran " << machine.states.size() << " next " << machine.lockstep.NextTick();
+            ASSERT_GE(common, atLeastTicks) << "ran " << machine.states.size() << " next "
+                                            << machine.exchange.Steps().NextTick();
             for (std::size_t tick = 0; tick < common; ++tick) {
                 ASSERT_EQ(machine.states[tick], machines[0].states[tick]) << "tick " << tick;
                 ASSERT_EQ(machine.agreed[tick], machines[0].agreed[tick]) << "tick " << tick;
             }
+            EXPECT_FALSE(machine.mismatch);
+            EXPECT_GT(machine.exchange.DigestsMatched(), 0u);
         }
     }
 
     std::vector<Machine> machines;
     int sent = 0;
+
+    // No machine's commands run further ahead of another's than this, delay and stall included.
+    static constexpr std::size_t kMaxLead = 64;
 
   private:
     struct InFlight {
@@ -169,10 +202,10 @@ TEST(NetLockstep, AMachineWithoutTheOthersCommandsWaitsAtTheEndOfWhatTheySent) {
     LockstepNetwork network({0b0001, 0b0010}, 4, 16);
     network.Frames(20);
     network.machines[1].silent = true;
-    const std::uint32_t sentUntil = network.machines[1].lockstep.NextTick() + 4;
+    const std::uint32_t sentUntil = network.machines[1].exchange.Steps().NextTick() + 4;
     network.Frames(50);
-    EXPECT_EQ(network.machines[0].lockstep.NextTick(), sentUntil);
-    EXPECT_FALSE(network.machines[0].lockstep.Ready());
+    EXPECT_EQ(network.machines[0].exchange.Steps().NextTick(), sentUntil);
+    EXPECT_FALSE(network.machines[0].exchange.Ready());
     network.machines[1].silent = false;
     network.Frames(50);
     network.ExpectAllAgree(60);
@@ -182,11 +215,11 @@ TEST(NetLockstep, ChangingDelaysKeepsEveryMachineInStep) {
     LockstepNetwork network({0b0001, 0b0010, 0b1100}, 2, 40);
     network.Frames(100);
     const std::size_t samplesBefore = network.machines[0].sampled.size();
-    network.machines[0].lockstep.SetDelay(12); // grows: the gap is filled
-    network.machines[1].lockstep.SetDelay(1);  // shrinks: nothing sent is rewritten
+    network.machines[0].exchange.SetDelay(12); // grows: the gap is filled
+    network.machines[1].exchange.SetDelay(1);  // shrinks: nothing sent is rewritten
     network.Frames(100);
-    network.machines[0].lockstep.SetDelay(3);
-    network.machines[2].lockstep.SetDelay(15);
+    network.machines[0].exchange.SetDelay(3);
+    network.machines[2].exchange.SetDelay(15);
     network.Frames(300);
     network.ExpectAllAgree(300);
     // Where machine 0's delay grew, the skipped ticks repeat its last command.
@@ -202,8 +235,8 @@ TEST(NetLockstep, ChangingDelaysKeepsEveryMachineInStep) {
 TEST(NetLockstep, EscapeReachesEveryMachineOnTheSameTickEvenWhileTheDelayShrinks) {
     LockstepNetwork network({0b0011, 0b1100}, 6, 30);
     network.Frames(50);
-    network.machines[1].lockstep.SetDelay(1);
-    network.machines[1].escapeAt = network.machines[1].lockstep.NextTick();
+    network.machines[1].exchange.SetDelay(1);
+    network.machines[1].escapeAt = network.machines[1].exchange.Steps().NextTick();
     network.Frames(100);
     network.ExpectAllAgree(100);
     int escapes = 0;
@@ -217,9 +250,14 @@ TEST(NetLockstep, ADroppedMachinesSeatsGoEmptyAndTheOthersPlayOn) {
     network.Frames(60);
     network.machines[2].silent = true;
     network.Frames(30);
-    const std::uint32_t from = network.machines[0].lockstep.Book().KnownUntil(2);
-    for (std::size_t m = 0; m < 2; ++m)
-        network.machines[m].lockstep.EmptyFrom(0b0100, from);
+    // The first machine drops it, as a host does, and tells the other.
+    const std::optional<Drop> drop = network.machines[0].exchange.DropMachine(3);
+    ASSERT_TRUE(drop);
+    EXPECT_EQ(drop->seats, 0b0100);
+    EXPECT_EQ(drop->battle, 1);
+    const std::uint32_t from = drop->fromTick;
+    EXPECT_EQ(from, network.machines[0].exchange.Steps().Book().KnownUntil(2));
+    network.machines[1].exchange.EmptyFrom(drop->seats, from);
     network.Frames(100);
     const Machine& first = network.machines[0];
     EXPECT_GT(first.agreed.size(), std::size_t(from) + 90);
@@ -304,13 +342,18 @@ TEST(NetLockstep, EveryGroupingAgreesThroughLossAndReorderingOverManySeeds) {
     };
     for (unsigned seed = 1; seed <= 12; ++seed) {
         for (const Case& c : cases) {
-            const double loss = 0.1 * (seed % 5);
-            // A short delay stalls on the round trip; what runs must still agree.
-            LockstepNetwork network(c.seats, c.delay, 10 + int(seed) * 5, 60, loss, seed);
-            network.Frames(600);
-            SCOPED_TRACE("seed " + std::to_string(seed) + " delay " + std::to_string(c.delay));
-            network.ExpectAllAgree(150);
-            if (HasFatalFailure()) return;
+            for (const Shape shape : {Shape::Mesh, Shape::Star}) {
+                const double loss = 0.1 * (seed % 5);
+                // A short delay stalls on the round trip; what runs must still agree.
+                LockstepNetwork network(c.seats, c.delay, 10 + int(seed) * 5, 60, loss, seed,
+                                        shape);
+                network.Frames(600);
+                SCOPED_TRACE("seed " + std::to_string(seed) + " delay " + std::to_string(c.delay) +
+                             (shape == Shape::Star ? " through the first" : " mesh"));
+                network.ExpectAllAgree(150);
+                if (HasFatalFailure()) return;
+                network.ExpectLittleKept();
+            }
         }
     }
 }
@@ -417,5 +460,59 @@ TEST(NetDigestCheck, HoldsAtMostAHorizonOfDigestsWhateverEitherSideSends) {
         // Still checking what lies within it.
         localRun.Remote(start + 7990, 3);
         EXPECT_EQ(localRun.FirstMismatch(), std::optional<std::uint32_t>(start + 7990)) << start;
+    }
+}
+
+TEST(NetBattleExchange, ALeftBattleIsOfferedUntilEveryoneHoldsItOrTheLingerIsOver) {
+    // Left on the first machine: done once the others say they hold every tick it ran, however
+    // many bundles are lost; with the others silent since before its last ticks, only once the
+    // linger is over.
+    for (const bool othersAnswer : {true, false}) {
+        for (const double loss : {0.0, 0.3, 0.6}) {
+            SCOPED_TRACE(std::string(othersAnswer ? "answering" : "silent") + " loss " +
+                         std::to_string(loss));
+            LockstepNetwork network({0b0001, 0b0110, 0b1000}, 4, 30, 40, loss, 7);
+            network.Frames(60);
+            Machine& first = network.machines[0];
+            EXPECT_FALSE(first.exchange.Over(network.Now())) << "still playing";
+            for (std::size_t m = 1; m < network.machines.size(); ++m)
+                network.machines[m].silent = !othersAnswer;
+            network.Frames(10);
+            first.left = true;
+            first.exchange.Leave(network.Now());
+            if (!othersAnswer) {
+                EXPECT_FALSE(first.exchange.Over(network.Now()));
+            }
+            network.Frames(othersAnswer ? 60 : 180); // 1 s or 2.9 s: within the 3 s linger
+            EXPECT_EQ(first.exchange.Over(network.Now()), othersAnswer);
+            network.Frames(10);
+            EXPECT_TRUE(first.exchange.Over(network.Now()));
+            if (!othersAnswer) continue;
+            for (std::size_t m = 1; m < network.machines.size(); ++m)
+                EXPECT_GE(network.machines[m].exchange.Steps().HeldUntil(0b0001),
+                          first.exchange.Steps().NextTick());
+        }
+    }
+}
+
+TEST(NetBattleExchange, DigestsNameTheFirstTickWhereAMachinePartsOnEveryMachineItTalksTo) {
+    // Digests go every 15 ticks, never lost here: the tick named is the first digest tick at or
+    // after the parting, on the machine that parted and on every machine that hears from it.
+    for (const Shape shape : {Shape::Mesh, Shape::Star}) {
+        for (const std::size_t parting : {std::size_t(0), std::size_t(44), std::size_t(45),
+                                          std::size_t(46), std::size_t(120)}) {
+            SCOPED_TRACE("parting at " + std::to_string(parting));
+            LockstepNetwork network({0b0001, 0b0010, 0b1100}, 3, 20, 30, 0.2, 3, shape);
+            network.machines[2].divergeAt = parting;
+            network.Frames(600);
+            const std::uint32_t named = std::uint32_t((parting + 14) / 15 * 15);
+            for (std::size_t m = 0; m < network.machines.size(); ++m) {
+                const bool hears = shape == Shape::Mesh || m != 1; // in a star, only the host
+                if (hears)
+                    EXPECT_EQ(network.machines[m].mismatch, std::optional(named)) << m;
+                else
+                    EXPECT_FALSE(network.machines[m].mismatch) << m;
+            }
+        }
     }
 }

@@ -520,3 +520,44 @@ TEST_F(NetSession, LeavingDoesNotWaitLongForAMachineThatNeverAnswers) {
     EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1000));
     EXPECT_EQ(host.session->CurrentPhase(), Session::Phase::Ended);
 }
+
+// The machines in a battle are those at its start: one that takes a dropped machine's players
+// while it runs has no part in it, so its digests cannot stop it.
+TEST_F(NetSession, AMachineTakingADroppedMachinesPlayersMidBattleHasNoPartInIt) {
+    Player& host = Host(0b0001);
+    Player& joiner = Join(0b0010);
+    Player& leaving = Join(0b0100);
+    host.session->StartBattle(5);
+    ASSERT_TRUE(RunTicks(60));
+    leaving.frozen = true;
+    ASSERT_TRUE(RunUntil([&] { return host.session->CurrentRoster().machines.size() == 2; }));
+
+    RawClient stranger(host.session->Port());
+    auto send = [&](const Message& message) {
+        const std::vector<std::uint8_t> bytes = Encode(message);
+        enet_peer_send(stranger.peer, 0,
+                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    };
+    bool helloSent = false;
+    ASSERT_TRUE(RunUntil([&] {
+        stranger.Service();
+        if (stranger.connected && !helloSent) {
+            send(Hello{0b0100});
+            helloSent = true;
+        }
+        return host.session->CurrentRoster().machines.size() == 3;
+    }));
+    const std::uint32_t tick = host.session->NextTick();
+    for (std::uint32_t n = 0; n < 100; ++n)
+        send(Digest{1, tick + n, 0xBAD});
+    send(ReturnToMenu{1, StopReason::Desync, tick});
+    const std::size_t before = host.states.size();
+    ASSERT_TRUE(RunUntil([&] {
+        stranger.Service();
+        return host.states.size() > before + 200 && joiner.states.size() > before + 200;
+    }));
+    ExpectSameStates(host, joiner, before + 200);
+    EXPECT_FALSE(host.session->DesyncTick());
+    EXPECT_FALSE(joiner.session->DesyncTick());
+    EXPECT_EQ(host.session->Counters().refused[Refusal::NotInBattle], 101u);
+}
