@@ -232,8 +232,12 @@ void Session::HostReceive(Remote& remote, const net::Message& message) {
         if (remote.machine == 0) Welcome(remote, *hello);
         return;
     }
-    // Whatever else a welcomed machine sends says the welcome reached it.
-    remote.answered = true;
+    // Whatever else a welcomed machine sends says the welcome reached it: its stall clock
+    // starts now, not at a battle start it may only just have heard of.
+    if (!remote.answered) {
+        remote.answered = true;
+        remote.movedAt = Clock::now();
+    }
     if (const auto* bundle = std::get_if<Bundle>(&message)) {
         TakeBundle(*bundle, remote.machine);
     } else if (const auto* digest = std::get_if<Digest>(&message)) {
