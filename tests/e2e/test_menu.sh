@@ -57,8 +57,14 @@ done
 expect_box "$shot" "${EXIT_BOX[@]}" "${SILVER[@]}" Exit
 expect_box "$shot" "${START_BOX[@]}" "${SILVER[@]}" Start
 expect_box "$shot" "${SETTINGS_BOX[@]}" "${SILVER[@]}" Settings
-# The pointer picture is drawn over the frame where the pointer is.
-e2e_near "$(e2e_rgb "$shot" 600 500)" "${BLUE[*]}" && e2e_fail "no pointer picture at the pointer"
+# The pointer picture is drawn over the frame where the pointer is, once the game has had the
+# move (a slow start may show the menu first).
+pointer_shown() { ! e2e_near "$(e2e_rgb "$(e2e_shot menu-pointer)" 600 500)" "${BLUE[*]}"; }
+for _ in $(seq 100); do
+    pointer_shown && break
+    sleep 0.05
+done
+pointer_shown || e2e_fail "no pointer picture at the pointer"
 e2e_expect_rgb "$shot" 620 500 "${BLUE[@]}" "beside the pointer"
 
 e2e_move_to_button Start
