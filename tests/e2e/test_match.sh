@@ -26,7 +26,7 @@ count_near() { # shot R G B tolerance [x y w h]: pixels within tolerance of that
 }
 
 e2e_start_xvfb 800x600x16
-e2e_start_game --match 2 --pilots 3:hard,4:hard
+e2e_start_game --match 2 --pilots 3:hard,4:easy # hard against hard may circle a long time
 e2e_move 600 500
 read -r start_left start_top <<<"$(e2e_button_corner Start)"
 e2e_wait_rgb $((start_left + 72)) $((start_top + 22)) "${SILVER[@]}" menu >/dev/null
