@@ -39,15 +39,10 @@ int main(int argc, char** argv) {
             << "spacebattle-setup: neither XDG_CONFIG_HOME nor HOME is set; give --settings FILE\n";
         return 2;
     }
-    switch (setup::RunSetupWindow(file)) {
-    case setup::SetupOutcome::Quit:
-        return 0;
-    case setup::SetupOutcome::Failed:
-        return 1;
-    case setup::SetupOutcome::Play:
-        break;
-    }
-    const std::string error = setup::StartGame(file);
+    const setup::SetupOutcome outcome = setup::RunSetupWindow(file);
+    if (outcome == setup::SetupOutcome::Quit) return 0;
+    if (outcome == setup::SetupOutcome::Failed) return 1;
+    const std::string error = setup::StartGame(file, outcome);
     if (error.empty()) return 0;
     std::cerr << "spacebattle-setup: " << error << "\n";
     return 1;

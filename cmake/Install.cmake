@@ -34,11 +34,7 @@ file(WRITE ${DIST_OUT}/copyright.tmp
      "License: Expat\n"
      " ${LICENSE_TEXT}\n\n"
      "Files: assets/DejaVuSans.ttf\n"
-     "${FONT_COPYRIGHT}\n\n"
-     # The setup program's copies of Dear ImGui's SDL back ends.
-     "Files: setup/imgui/*\n"
-     "Copyright: 2014-2021 Omar Cornut\n"
-     "License: Expat\n")
+     "${FONT_COPYRIGHT}\n")
 configure_file(${DIST_OUT}/copyright.tmp ${DIST_OUT}/copyright COPYONLY)
 
 # Manual pages and the changelog go compressed, with no name or time in the gzip header so

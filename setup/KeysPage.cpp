@@ -46,7 +46,9 @@ void DrawBindings(SetupState& state) {
                                      settings::kActions[std::size_t(action)].key;
             std::string label = waiting ? "press a key" : VirtualKeyName(key);
             if (label.empty()) label = "(none)";
-            label += "##" + std::to_string(player) + "." + std::to_string(action);
+            // "###": the button keeps its identity, and the keyboard's highlight, while its
+            // caption changes to the new key.
+            label += "###" + std::to_string(player) + "." + std::to_string(action);
             const bool clash = clashes[std::size_t(player)][std::size_t(action)];
             if (clash) {
                 ImGui::PushStyleColor(ImGuiCol_Button, kClashRed);

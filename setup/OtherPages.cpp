@@ -30,6 +30,30 @@ void DrawSoundPage(SetupState& state) {
                     &state.settings.balance);
 }
 
+// One side of the window's size: typed freely, or stepped by the buttons beside it.
+bool WindowSideField(const char* label, const char* id, int& value, int step, int smallest) {
+    Label(label, kLabelWidth);
+    ImGui::SetNextItemWidth(120);
+    bool changed = false;
+    {
+        const OnSilver onSilver;
+        changed = ImGui::InputInt(id, &value, 0, 0);
+    }
+    ImGui::PushID(id);
+    ImGui::SameLine();
+    if (SilverButton("-", ImVec2(ImGui::GetFrameHeight(), 0))) {
+        value = StepWindowSide(value, -step, smallest);
+        changed = true;
+    }
+    ImGui::SameLine();
+    if (SilverButton("+", ImVec2(ImGui::GetFrameHeight(), 0))) {
+        value = StepWindowSide(value, step, smallest);
+        changed = true;
+    }
+    ImGui::PopID();
+    return changed;
+}
+
 void DrawDisplayPage(SetupState& state) {
     settings::Settings& s = state.settings;
     int mode = int(s.display);
@@ -37,31 +61,35 @@ void DrawDisplayPage(SetupState& state) {
     ImGui::RadioButton("Full screen at the desktop's resolution", &mode,
                        int(settings::DisplayMode::Desktop));
     ImGui::RadioButton("Window", &mode, int(settings::DisplayMode::Window));
-    int width = s.windowWidth, height = s.windowHeight;
-    ImGui::BeginDisabled(mode != int(settings::DisplayMode::Window));
-    Label("Width", kLabelWidth);
-    ImGui::SetNextItemWidth(160);
-    bool changed = false;
-    {
-        const OnSilver onSilver;
-        changed |= ImGui::InputInt("##width", &width, 16, 160);
+    if (mode != int(s.display)) s.display = settings::DisplayMode(mode);
+    ImGui::BeginDisabled(s.display != settings::DisplayMode::Window);
+    bool changed = WindowSideField("Width", "##width", state.typedWidth, kWindowWidthStep,
+                                   settings::kSmallestWindowWidth);
+    changed |= WindowSideField("Height", "##height", state.typedHeight, kWindowHeightStep,
+                               settings::kSmallestWindowHeight);
+    if (changed) ChooseWindowSize(s, state.typedWidth, state.typedHeight);
+    const bool usable = WindowSizeUsable(state.typedWidth, state.typedHeight);
+    if (usable) {
+        ImGui::TextDisabled("0 and 0: the game's own size");
+    } else {
+        ImGui::PushStyleColor(ImGuiCol_Text, kWarningYellow);
+        const std::string kept = s.windowWidth == 0 ? std::string("its own size")
+                                                    : std::to_string(s.windowWidth) + "x" +
+                                                          std::to_string(s.windowHeight);
+        ImGui::TextWrapped("A window is %dx%d to %dx%d, or 0 and 0 for the game's own size; "
+                           "until then the game keeps %s",
+                           settings::kSmallestWindowWidth, settings::kSmallestWindowHeight,
+                           settings::kLargestWindowSide, settings::kLargestWindowSide,
+                           kept.c_str());
+        ImGui::PopStyleColor();
     }
-    Label("Height", kLabelWidth);
-    ImGui::SetNextItemWidth(160);
-    {
-        const OnSilver onSilver;
-        changed |= ImGui::InputInt("##height", &height, 16, 120);
-    }
-    ImGui::TextDisabled("0 and 0: the game's own size");
     ImGui::EndDisabled();
-    if (mode != int(s.display) || changed)
-        ChooseDisplay(s, settings::DisplayMode(mode), width, height);
 }
 
 void DrawNetworkPage(SetupState& state) {
     settings::Settings& s = state.settings;
     ImGui::TextWrapped("Defaults for playing across machines: spacebattle --host uses the port, "
-                       "--join the last host.");
+                       "--join alone the host, and both the players ticked here.");
     Label("Port", kLabelWidth);
     ImGui::SetNextItemWidth(160);
     int port = s.port;
@@ -87,6 +115,14 @@ void DrawNetworkPage(SetupState& state) {
     }
     ImGui::NewLine();
     ImGui::TextDisabled("None ticked: the session's own choice");
+    ImGui::Separator();
+    // As Play does: save, then start the game, here hosting or joining with these settings.
+    if (SilverButton("Host", ImVec2(120, 0))) Ask(state, Intent::Host);
+    ImGui::SameLine();
+    ImGui::BeginDisabled(s.lastHost.empty());
+    if (SilverButton("Join", ImVec2(120, 0))) Ask(state, Intent::Join);
+    ImGui::EndDisabled();
+    ImGui::TextDisabled("Save, then start the game: hosting on the port, or joining the host");
 }
 
 void DrawMatchPage(SetupState& state) {

@@ -62,18 +62,26 @@ bool AssignPad(settings::Settings& settings, int player, int pad) {
     return true;
 }
 
-void ChooseDisplay(settings::Settings& settings, settings::DisplayMode mode, int width,
-                   int height) {
-    settings.display = mode;
-    if (mode != settings::DisplayMode::Window) return;
-    if (width <= 0 || height <= 0) {
-        settings.windowWidth = settings.windowHeight = 0;
-        return;
-    }
-    settings.windowWidth =
-        std::clamp(width, settings::kSmallestWindowWidth, settings::kLargestWindowSide);
-    settings.windowHeight =
-        std::clamp(height, settings::kSmallestWindowHeight, settings::kLargestWindowSide);
+bool WindowSizeUsable(int width, int height) {
+    const auto within = [](int side, int smallest) {
+        return side >= smallest && side <= settings::kLargestWindowSide;
+    };
+    return (width == 0 && height == 0) || (within(width, settings::kSmallestWindowWidth) &&
+                                           within(height, settings::kSmallestWindowHeight));
+}
+
+bool ChooseWindowSize(settings::Settings& settings, int width, int height) {
+    if (!WindowSizeUsable(width, height)) return false;
+    settings.windowWidth = width;
+    settings.windowHeight = height;
+    return true;
+}
+
+int StepWindowSide(int value, int step, int smallest) {
+    const long next = long(value) + step;
+    if (step > 0 && value < smallest) return smallest;
+    if (next < smallest) return 0;
+    return int(std::min<long>(next, settings::kLargestWindowSide));
 }
 
 bool SeatPlays(const settings::Settings& settings, int seat) {

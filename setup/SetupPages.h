@@ -35,9 +35,17 @@ int PlayerOfPad(const settings::Settings& settings, int pad);
 // of 0 hands the player back to the plug order. False for values out of range.
 bool AssignPad(settings::Settings& settings, int player, int pad);
 
-// The display page's choice: a window takes its size, kept within the file's limits
-// (0 keeps the game's own size); the full-screen modes keep the window size for later.
-void ChooseDisplay(settings::Settings& settings, settings::DisplayMode mode, int width, int height);
+// The display page's window size. A size the game can use has both sides within the file's
+// limits, or both 0 for the game's own size; the settings take only such a size, so that a
+// size being typed digit by digit is not undone on the way.
+bool WindowSizeUsable(int width, int height);
+// Takes the size when it is usable; false (the settings unchanged) when not.
+bool ChooseWindowSize(settings::Settings& settings, int width, int height);
+// The step buttons: a side moves by `step`, from 0 (the game's own size) up to the smallest
+// usable side, and below that back to 0; never past the largest.
+int StepWindowSide(int value, int step, int smallest);
+constexpr int kWindowWidthStep = 160;
+constexpr int kWindowHeightStep = 120;
 
 // The network page's seats, as the settings' seat bits.
 bool SeatPlays(const settings::Settings& settings, int seat);

@@ -12,10 +12,11 @@
 
 #include "assets/EmbeddedAssets.h"
 #include "settings/SettingsFile.h"
+#include "setup/ImGuiRenderer.h"
 #include "setup/SetupPages.h"
 #include "setup/SetupUi.h"
-#include "setup/imgui/imgui_impl_sdl.h"
-#include "setup/imgui/imgui_impl_sdlrenderer.h"
+
+#include <backends/imgui_impl_sdl.h>
 
 extern char** environ;
 
@@ -32,20 +33,17 @@ struct SdlSession {
     ~SdlSession() { SDL_Quit(); }
 };
 
-// Dear ImGui's context and its two back ends, shut down in the reverse order.
+// Dear ImGui's context with Debian's SDL2 platform back end; our renderer draws its frames.
+// Shut down in the reverse order.
 class ImGuiSession {
   public:
-    ImGuiSession(SDL_Window* window, SDL_Renderer* renderer) {
+    explicit ImGuiSession(SDL_Window* window) {
         IMGUI_CHECKVERSION();
         ImGui::CreateContext();
         ok_ = ImGui_ImplSDL2_InitForSDLRenderer(window);
-        sdlUp_ = ok_;
-        ok_ = ok_ && ImGui_ImplSDLRenderer_Init(renderer);
-        rendererUp_ = ok_;
     }
     ~ImGuiSession() {
-        if (rendererUp_) ImGui_ImplSDLRenderer_Shutdown();
-        if (sdlUp_) ImGui_ImplSDL2_Shutdown();
+        if (ok_) ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
     }
     ImGuiSession(const ImGuiSession&) = delete;
@@ -53,7 +51,7 @@ class ImGuiSession {
     bool ok() const { return ok_; }
 
   private:
-    bool ok_ = false, sdlUp_ = false, rendererUp_ = false;
+    bool ok_ = false;
 };
 
 void UseGameFont(ImGuiIO& io) {
@@ -97,7 +95,7 @@ SetupOutcome RunSetupWindow(const std::filesystem::path& file) {
         return SetupOutcome::Failed;
     }
 
-    const ImGuiSession imgui(window.get(), renderer.get());
+    const ImGuiSession imgui(window.get());
     if (!imgui.ok()) {
         std::cerr << "spacebattle-setup: cannot start the interface\n";
         return SetupOutcome::Failed;
@@ -107,22 +105,26 @@ SetupOutcome RunSetupWindow(const std::filesystem::path& file) {
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     UseGameFont(io);
     ApplyGameStyle(ImGui::GetStyle());
+    ImGuiRenderer painter(renderer.get()); // after the font, which it uploads
+    if (!painter.ok()) {
+        std::cerr << "spacebattle-setup: cannot draw the interface: " << SDL_GetError() << "\n";
+        return SetupOutcome::Failed;
+    }
 
     SetupState state;
-    state.file = file;
     settings::LoadedSettings loaded = settings::LoadSettingsFile(file, false);
-    state.settings = loaded.settings;
-    state.fileMessages = std::move(loaded.messages);
-    for (const std::string& message : state.fileMessages)
+    for (const std::string& message : loaded.messages)
         std::cerr << message << "\n";
+    const bool complete = loaded.messages.empty();
+    OpenFile(state, file, loaded.settings, std::move(loaded.messages), complete);
     RefreshPads(state);
 
-    while (!state.quit && !state.play) {
+    while (!state.quit && state.launch == Launch::None) {
         SDL_Event event;
         // Waits a little for input so that an idle window costs next to nothing.
         bool have = SDL_WaitEventTimeout(&event, 50) != 0;
         while (have) {
-            if (event.type == SDL_QUIT) state.quit = true;
+            if (event.type == SDL_QUIT) Ask(state, Intent::Quit);
             if (event.type == SDL_CONTROLLERDEVICEADDED ||
                 event.type == SDL_CONTROLLERDEVICEREMOVED)
                 RefreshPads(state);
@@ -130,27 +132,44 @@ SetupOutcome RunSetupWindow(const std::filesystem::path& file) {
             if (!taken) ImGui_ImplSDL2_ProcessEvent(&event);
             have = SDL_PollEvent(&event) != 0;
         }
-        ImGui_ImplSDLRenderer_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
         DrawSetup(state);
         ImGui::Render();
         SDL_SetRenderDrawColor(renderer.get(), 0, 28, 255, 255);
         SDL_RenderClear(renderer.get());
-        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+        painter.Draw(*ImGui::GetDrawData());
         SDL_RenderPresent(renderer.get());
     }
-    return state.play ? SetupOutcome::Play : SetupOutcome::Quit;
+    switch (state.launch) {
+    case Launch::None:
+        break;
+    case Launch::Play:
+        return SetupOutcome::Play;
+    case Launch::Host:
+        return SetupOutcome::Host;
+    case Launch::Join:
+        return SetupOutcome::Join;
+    }
+    return SetupOutcome::Quit;
 }
 
-std::string StartGame(const std::filesystem::path& file) {
+std::vector<std::string> GameArguments(const std::filesystem::path& file, SetupOutcome outcome) {
+    std::vector<std::string> arguments{"--settings", file.string()};
+    if (outcome == SetupOutcome::Host) arguments.push_back("--host");
+    if (outcome == SetupOutcome::Join) arguments.push_back("--join");
+    return arguments;
+}
+
+std::string StartGame(const std::filesystem::path& file, SetupOutcome outcome) {
     const std::string program = GameProgram(OwnFolder(), IsProgram).string();
-    const std::string fileName = file.string();
-    std::string settingsOption = "--settings";
-    char* argv[] = {const_cast<char*>(program.c_str()), settingsOption.data(),
-                    const_cast<char*>(fileName.c_str()), nullptr};
+    std::vector<std::string> arguments = GameArguments(file, outcome);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t child = 0;
-    const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
+    const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0) return "cannot start " + program + ": " + std::strerror(error);
     return "";
 }

@@ -2,15 +2,22 @@
 // The setup program's window: it edits the settings file until the player saves, plays or quits.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace setup {
 
-enum class SetupOutcome { Quit, Play, Failed };
+// Quit or a failure ends the program; the others start the game, as it is or in a session.
+enum class SetupOutcome { Quit, Failed, Play, Host, Join };
 
-// Runs the window over `file` (read at start, written on Save and Play).
+// Runs the window over `file` (read at start, written on Save, Play, Host and Join).
 SetupOutcome RunSetupWindow(const std::filesystem::path& file);
 
-// Starts the game with `--settings file`, not waiting for it; returns an error message or "".
-std::string StartGame(const std::filesystem::path& file);
+// The game's command line after its program name: `--settings file`, and `--host` or `--join`
+// (whose port and host the file gives) for those outcomes.
+std::vector<std::string> GameArguments(const std::filesystem::path& file, SetupOutcome outcome);
+
+// Starts the game with GameArguments, not waiting for it; returns an error message or "".
+std::string StartGame(const std::filesystem::path& file, SetupOutcome outcome);
 
 } // namespace setup

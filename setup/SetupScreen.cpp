@@ -1,7 +1,6 @@
 #include <SDL.h>
 #include <algorithm>
 
-#include "platform/sdl/KeyTable.h"
 #include "settings/KeyPresets.h"
 #include "settings/SettingsFile.h"
 #include "setup/SetupPages.h"
@@ -24,16 +23,18 @@ void ApplyGameStyle(ImGuiStyle& style) {
     colors[ImGuiCol_ChildBg] = kBlue;
     colors[ImGuiCol_PopupBg] = kSilver;
     colors[ImGuiCol_Border] = kBlack;
-    for (const ImGuiCol col : {ImGuiCol_Button, ImGuiCol_FrameBg, ImGuiCol_Header, ImGuiCol_Tab,
-                               ImGuiCol_TabUnfocused, ImGuiCol_SliderGrab})
+    for (const ImGuiCol col :
+         {ImGuiCol_Button, ImGuiCol_FrameBg, ImGuiCol_Header, ImGuiCol_Tab, ImGuiCol_TabUnfocused})
         colors[col] = kSilver;
     for (const ImGuiCol col : {ImGuiCol_ButtonHovered, ImGuiCol_FrameBgHovered,
                                ImGuiCol_HeaderHovered, ImGuiCol_TabHovered})
         colors[col] = lightSilver;
-    for (const ImGuiCol col :
-         {ImGuiCol_ButtonActive, ImGuiCol_FrameBgActive, ImGuiCol_HeaderActive, ImGuiCol_TabActive,
-          ImGuiCol_TabUnfocusedActive, ImGuiCol_SliderGrabActive})
+    for (const ImGuiCol col : {ImGuiCol_ButtonActive, ImGuiCol_FrameBgActive, ImGuiCol_HeaderActive,
+                               ImGuiCol_TabActive, ImGuiCol_TabUnfocusedActive})
         colors[col] = darkSilver;
+    // The slider's handle stands out from its silver track in the game's blue.
+    colors[ImGuiCol_SliderGrab] = kBlue;
+    colors[ImGuiCol_SliderGrabActive] = ImVec4(0.0f, 0.0f, 0.55f, 1.0f);
     colors[ImGuiCol_TabActive] = kWhite;
     colors[ImGuiCol_TabUnfocusedActive] = kWhite;
     colors[ImGuiCol_CheckMark] = kBlack;
@@ -54,55 +55,53 @@ void Label(const char* text, float width) {
     ImGui::SameLine(width);
 }
 
-void RefreshPads(SetupState& state) {
-    state.pads.clear();
-    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-        if (!SDL_IsGameController(index)) continue;
-        GameControllerPtr pad(SDL_GameControllerOpen(index));
-        if (pad) state.pads.push_back(std::move(pad));
+namespace {
+
+// The question being put, as a window over the others until it is answered.
+void DrawQuestion(SetupState& state) {
+    if (state.question == Question::None) return;
+    const bool unsaved = state.question == Question::UnsavedChanges;
+    const char* title = unsaved ? "Unsaved changes" : "Write over the file?";
+    if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    // The question sits on the game's blue with silver buttons, as the window does.
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, kBlue);
+    const bool open = ImGui::BeginPopupModal(
+        title, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove);
+    ImGui::PopStyleColor();
+    if (!open) return;
+    if (unsaved) {
+        ImGui::TextUnformatted("The settings have changes that are not saved.");
+    } else {
+        ImGui::TextUnformatted("Some lines of the file could not be read (named at the top).");
+        ImGui::TextUnformatted("Saving writes what was read and leaves those lines out;");
+        ImGui::TextUnformatted("the file as it is now is kept beside it, ending in .bak.");
     }
+    const ImVec2 size(150, 0);
+    Reply reply = Reply::Cancel;
+    bool answered = false;
+    if (SilverButton(unsaved ? "Save" : "Save anyway", size)) {
+        reply = Reply::Yes;
+        answered = true;
+    }
+    ImGui::SameLine();
+    if (unsaved && SilverButton("Discard", size)) {
+        reply = Reply::No;
+        answered = true;
+    }
+    if (unsaved) ImGui::SameLine();
+    if (SilverButton(unsaved ? "Stay" : "Cancel", size) ||
+        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+        answered = true;
+    if (answered) {
+        ImGui::CloseCurrentPopup();
+        Answer(state, reply);
+    }
+    ImGui::EndPopup();
 }
 
-bool CaptureKey(SetupState& state, const SDL_KeyboardEvent& key) {
-    if (state.capturePlayer < 0) return false;
-    if (key.repeat) return true;
-    const int player = state.capturePlayer, action = state.captureAction;
-    state.capturePlayer = state.captureAction = -1;
-    if (key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
-        state.status = "Key left as it was";
-        state.statusIsError = false;
-        return true;
-    }
-    switch (BindKey(state.settings.keys, player, action, VirtualKeyOf(key.keysym.scancode))) {
-    case BindResult::Bound:
-        state.status = "";
-        break;
-    case BindResult::NoKey:
-        state.status =
-            std::string("The game cannot use ") + SDL_GetScancodeName(key.keysym.scancode);
-        state.statusIsError = true;
-        break;
-    case BindResult::ReservedKey:
-    case BindResult::NoSuchAction:
-        state.status = "That key is not for the players";
-        state.statusIsError = true;
-        break;
-    }
-    return true;
-}
-
-bool Save(SetupState& state) {
-    if (!settings::FindKeyClashes(state.settings.keys).empty()) {
-        state.status = "Two actions share a key (in red): give one of them another key first";
-        state.statusIsError = true;
-        return false;
-    }
-    const std::string error = settings::SaveSettingsFile(state.file, state.settings);
-    state.statusIsError = !error.empty();
-    state.status = error.empty() ? "Saved to " + state.file.string() : error;
-    if (error.empty()) state.fileMessages.clear();
-    return error.empty();
-}
+} // namespace
 
 void DrawSetup(SetupState& state) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -114,8 +113,7 @@ void DrawSetup(SetupState& state) {
 
     if (!state.fileMessages.empty()) {
         ImGui::PushStyleColor(ImGuiCol_Text, kWarningYellow);
-        ImGui::TextUnformatted(
-            "The settings file has lines the game leaves aside (Save writes a clean file):");
+        ImGui::TextUnformatted("The settings file has lines the game leaves aside:");
         for (const std::string& message : state.fileMessages)
             ImGui::TextWrapped("%s", message.c_str());
         ImGui::PopStyleColor();
@@ -135,11 +133,15 @@ void DrawSetup(SetupState& state) {
                                   {"Network", DrawNetworkPage}, {"Match", DrawMatchPage}};
     constexpr int kPageCount = int(sizeof kPages / sizeof kPages[0]);
     state.page = std::clamp(state.page, 0, kPageCount - 1);
+    // Narrower buttons in a narrow window, so that the last page's stays in sight.
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    const float pageButton = std::min(
+        100.0f, (ImGui::GetContentRegionAvail().x - spacing * (kPageCount - 1)) / kPageCount);
     for (int n = 0; n < kPageCount; ++n) {
         if (n > 0) ImGui::SameLine();
         const bool current = n == state.page;
         if (current) ImGui::PushStyleColor(ImGuiCol_Button, kWhite);
-        if (SilverButton(kPages[n].title, ImVec2(100, 0))) state.page = n;
+        if (SilverButton(kPages[n].title, ImVec2(pageButton, 0))) state.page = n;
         if (current) ImGui::PopStyleColor();
     }
     ImGui::Separator();
@@ -148,15 +150,21 @@ void DrawSetup(SetupState& state) {
     ImGui::EndChild();
 
     ImGui::Separator();
+    // A refusal for clashing keys goes once no keys clash (a preset, a new key).
+    if (state.statusIsClash && settings::FindKeyClashes(state.settings.keys).empty()) {
+        state.status.clear();
+        state.statusIsClash = state.statusIsError = false;
+    }
     ImGui::PushStyleColor(ImGuiCol_Text, state.statusIsError ? kWarningYellow : kWhite);
     ImGui::TextUnformatted(state.status.empty() ? " " : state.status.c_str());
     ImGui::PopStyleColor();
     const ImVec2 buttonSize(120, 0);
-    if (SilverButton("Save", buttonSize)) Save(state);
+    if (SilverButton("Save", buttonSize)) Ask(state, Intent::Save);
     ImGui::SameLine();
-    if (SilverButton("Play", buttonSize) && Save(state)) state.play = true;
+    if (SilverButton("Play", buttonSize)) Ask(state, Intent::Play);
     ImGui::SameLine();
-    if (SilverButton("Quit", buttonSize)) state.quit = true;
+    if (SilverButton("Quit", buttonSize)) Ask(state, Intent::Quit);
+    DrawQuestion(state);
     ImGui::End();
 }
 

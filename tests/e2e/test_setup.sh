@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The setup program end to end. A file with bad lines: the messages at the top, a clean file
-# saved, the window at another size. The sound page's test shot, softer with the slider down.
-# Player 1's fire rebound to G by clicking and pressing, saved, the file holds it; Play saves,
-# ends the setup program and starts the game with the file, and in a battle G fires (a shot is
-# heard) while the old key, Left Shift, no longer does.
+# The setup program end to end. A file with bad lines: the messages at the top, Save asks before
+# it writes over the file, then keeps the old one as .bak; the window at another size. The sound
+# page's test shot, softer with the slider down; Quit with that change asks, and Stay stays. A
+# window size typed digit by digit and stepped. Player 1's fire rebound to G by clicking and
+# pressing, saved, the file holds it; Play saves, ends the setup program and starts the game
+# with the file, and in a battle G fires (a shot is heard) while the old key, Left Shift, no
+# longer does. Last, Quit with a change and Discard leaves the file as it was.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -16,6 +18,17 @@ SAVE_BUTTON="67 571"
 PLAY_BUTTON="195 571"
 KEYS_PAGE="57 21"
 SOUND_PAGE="273 21"
+DISPLAY_PAGE="381 21"
+CLASSIC_CHOICE="20 59"
+WINDOW_CHOICE="20 123"
+WIDTH_FIELD="215 155"
+HEIGHT_FIELD="215 187"
+WIDTH_PLUS="332 155"
+QUIT_BUTTON="324 571"
+# The question's buttons, on a window centred in the 800x600 setup window.
+QUESTION_YES="241 325"
+QUESTION_NO="399 325"
+QUESTION_STAY="557 325"
 TEST_BUTTON="490 59"
 VOLUME_QUARTER="233 59"
 
@@ -94,14 +107,19 @@ size=$(xdotool getwindowgeometry "$setup_window" | sed -n 's/.*Geometry: //p')
 [ "$size" = "640x480" ] || e2e_fail "the setup window is $size after resizing to 640x480"
 silver=$(count_near_in_rows "$shot" 192 192 192 440 470)
 [ "$silver" -gt 2000 ] || e2e_fail "no buttons at the foot of the smaller window ($silver silver pixels)"
+before=$(cat "$bad")
 click_setup "67 451"
+e2e_shot overwrite-question >/dev/null
+[ "$(cat "$bad")" = "$before" ] || e2e_fail "Save wrote over a file it could not read without asking"
+# "Save anyway", on the question centred in the 640x480 window.
+click_setup "163 289"
 grep -q "Warp\|300" "$bad" && e2e_fail "Save kept the bad lines: $(cat "$bad")"
 grep -qx "volume = 100" "$bad" || e2e_fail "Save did not write the default volume: $(cat "$bad")"
 grep -A1 '^\[keys.player1\]' "$bad" | grep -qx 'fire = "Left Shift"' ||
     e2e_fail "Save did not write player 1's default fire: $(cat "$bad")"
 click_setup "324 451"
 expect_setup_exit
-e2e_log "bad file: named, saved clean; the window resized"
+e2e_log "bad file: named, saved clean after asking; the window resized"
 
 # --- Rebinding, saving and playing.
 file="$E2E_TMP/chosen/settings.toml"
@@ -126,6 +144,27 @@ soft=$(peak_after "$start")
 e2e_shot sound-page >/dev/null
 [ "$soft" -gt 0 ] && [ $((soft * 2)) -lt "$loud" ] ||
     e2e_fail "the test shot at a quarter of the slider peaks at $soft, at full volume $loud"
+
+# Quit with the volume changed asks; Stay keeps the window and the change.
+click_setup "$QUIT_BUTTON"
+sleep 0.5
+e2e_game_running || e2e_fail "Quit with unsaved changes ended the setup program without asking"
+e2e_shot unsaved-question >/dev/null
+click_setup "$QUESTION_STAY"
+e2e_game_running || e2e_fail "Stay ended the setup program"
+
+# A window size typed digit by digit, then stepped.
+click_setup "$DISPLAY_PAGE"
+click_setup "$WINDOW_CHOICE"
+click_setup "$WIDTH_FIELD"
+xdotool key ctrl+a
+xdotool type --delay 60 1024
+click_setup "$HEIGHT_FIELD"
+xdotool key ctrl+a
+xdotool type --delay 60 768
+xdotool key Return
+click_setup "$WIDTH_PLUS"
+e2e_shot window-size >/dev/null
 click_setup "$KEYS_PAGE"
 
 click_setup "$FIRE_BUTTON"
@@ -137,8 +176,13 @@ click_setup "$SAVE_BUTTON"
 grep -A1 '^\[keys.player1\]' "$file" | grep -qx 'fire = "G"' ||
     e2e_fail "the file does not give player 1 fire G: $(cat "$file")"
 grep -qx "volume = 100" "$file" && e2e_fail "the file kept volume 100 after the slider moved"
-e2e_log "saved: player 1 fires with G; test shot peaks $loud, softer $soft"
+grep -A3 '^\[display\]' "$file" | tr '\n' ' ' | grep -q 'mode = "window" width = 1184 height = 768' ||
+    e2e_fail "the window size typed and stepped is not in the file: $(cat "$file")"
+e2e_log "saved: player 1 fires with G, a 1184x768 window; test shot peaks $loud, softer $soft"
 
+# The game plays full screen here, with the window's size kept for later.
+click_setup "$DISPLAY_PAGE"
+click_setup "$CLASSIC_CHOICE"
 click_setup "$PLAY_BUTTON"
 expect_setup_exit
 
@@ -188,3 +232,16 @@ while kill -0 "$GAME_PID" 2>/dev/null; do
 done
 GAME_PID=""
 e2e_log "passed: rebound by clicking and pressing, saved, played; G fires, Left Shift does not"
+
+# --- Quit with a change, and Discard: the file stays as it was.
+kept=$(cat "$file")
+start_setup "$file"
+click_setup "$DISPLAY_PAGE"
+click_setup "$WINDOW_CHOICE"
+click_setup "$QUIT_BUTTON"
+sleep 0.5
+e2e_game_running || e2e_fail "Quit with unsaved changes ended the setup program without asking"
+click_setup "$QUESTION_NO"
+expect_setup_exit
+[ "$(cat "$file")" = "$kept" ] || e2e_fail "Discard changed the file"
+e2e_log "passed: Quit with a change asks, Discard keeps the file"

@@ -74,6 +74,6 @@ for page in spacebattle spacebattle-replay spacebattle-setup; do
     man -l "share/man/man6/$page.6.gz" 2>/dev/null | grep -q "^NAME" || fail "$page.6 is empty"
 done
 grep -q "^License: Expat" share/doc/spacebattle/copyright || fail "copyright has no licence"
-grep -qx "Files: setup/imgui/\*" share/doc/spacebattle/copyright ||
-    fail "copyright does not name Dear ImGui's back ends"
+grep -qx "Files: assets/DejaVuSans.ttf" share/doc/spacebattle/copyright ||
+    fail "copyright does not name the embedded font"
 echo "passed"

@@ -170,38 +170,74 @@ TEST(SetupPads, PlugOrderAndRefusals) {
     }
 }
 
-TEST(SetupDisplay, WindowSizesStayWithinTheFilesLimits) {
+TEST(SetupDisplay, OnlyUsableWindowSizesReachTheSettings) {
     struct Case {
-        int width, height, wantWidth, wantHeight;
+        int width, height;
+        bool usable;
     };
     const Case cases[] = {
-        {800, 600, 800, 600},
-        {1600, 1200, 1600, 1200},
-        {1, 1, 320, 240},
-        {319, 239, 320, 240},
-        {320, 240, 320, 240},
-        {99999, 99999, 16384, 16384},
-        {16384, 16385, 16384, 16384},
-        {0, 0, 0, 0},
-        {0, 600, 0, 0},
-        {-5, 600, 0, 0},
-        {640, -1, 0, 0},
+        {800, 600, true},    {1600, 1200, true}, {320, 240, true},      {16384, 16384, true},
+        {0, 0, true},        {319, 240, false},  {320, 239, false},     {16385, 600, false},
+        {800, 16385, false}, {0, 600, false},    {1024, 0, false},      {-5, 600, false},
+        {640, -1, false},    {1, 1, false},      {99999, 99999, false},
     };
     for (const Case& c : cases) {
         settings::Settings s;
-        setup::ChooseDisplay(s, settings::DisplayMode::Window, c.width, c.height);
-        EXPECT_EQ(s.display, settings::DisplayMode::Window);
-        EXPECT_EQ(s.windowWidth, c.wantWidth) << c.width << "x" << c.height;
-        EXPECT_EQ(s.windowHeight, c.wantHeight) << c.width << "x" << c.height;
+        s.windowWidth = 1024;
+        s.windowHeight = 768;
+        EXPECT_EQ(setup::WindowSizeUsable(c.width, c.height), c.usable)
+            << c.width << "x" << c.height;
+        EXPECT_EQ(setup::ChooseWindowSize(s, c.width, c.height), c.usable);
+        EXPECT_EQ(s.windowWidth, c.usable ? c.width : 1024) << c.width << "x" << c.height;
+        EXPECT_EQ(s.windowHeight, c.usable ? c.height : 768) << c.width << "x" << c.height;
     }
-    // The full-screen modes keep the window's size for a later window.
-    for (const auto mode : {settings::DisplayMode::Classic, settings::DisplayMode::Desktop}) {
-        settings::Settings s;
-        setup::ChooseDisplay(s, settings::DisplayMode::Window, 1024, 768);
-        setup::ChooseDisplay(s, mode, 5, 5);
-        EXPECT_EQ(s.display, mode);
-        EXPECT_EQ(s.windowWidth, 1024);
-        EXPECT_EQ(s.windowHeight, 768);
+}
+
+TEST(SetupDisplay, ASizeTypedDigitByDigitIsKept) {
+    // From the game's own size (0 and 0): the width typed first, then the height.
+    settings::Settings s;
+    int width = 0, height = 0;
+    for (const int typed : {1, 10, 102, 1024}) {
+        width = typed;
+        setup::ChooseWindowSize(s, width, height);
+    }
+    for (const int typed : {7, 76, 768}) {
+        height = typed;
+        setup::ChooseWindowSize(s, width, height);
+    }
+    EXPECT_EQ(s.windowWidth, 1024);
+    EXPECT_EQ(s.windowHeight, 768);
+}
+
+TEST(SetupDisplay, StepsWalkEveryUsableSideAndBackToZero) {
+    for (const auto& [step, smallest] :
+         {std::pair{setup::kWindowWidthStep, settings::kSmallestWindowWidth},
+          std::pair{setup::kWindowHeightStep, settings::kSmallestWindowHeight}}) {
+        // Up from 0: the smallest side first, then every step until the largest, never past it.
+        int value = 0;
+        std::vector<int> seen;
+        for (int n = 0; n < 1000 && (seen.empty() || seen.back() != settings::kLargestWindowSide);
+             ++n) {
+            value = setup::StepWindowSide(value, step, smallest);
+            seen.push_back(value);
+        }
+        ASSERT_EQ(seen.front(), smallest);
+        ASSERT_EQ(seen.back(), settings::kLargestWindowSide);
+        for (const int side : seen)
+            EXPECT_TRUE(side >= smallest && side <= settings::kLargestWindowSide) << side;
+        // Down from anywhere, typed values too: only usable sides, then 0, and 0 stays.
+        for (const int start :
+             {settings::kLargestWindowSide, 99999, 1000, smallest, smallest - 1, 5}) {
+            value = start;
+            for (int n = 0; n < 1000 && value != 0; ++n) {
+                value = setup::StepWindowSide(value, -step, smallest);
+                EXPECT_TRUE(value == 0 ||
+                            (value >= smallest && value <= settings::kLargestWindowSide))
+                    << value << " stepping down from " << start;
+            }
+            EXPECT_EQ(value, 0) << "from " << start;
+            EXPECT_EQ(setup::StepWindowSide(0, -step, smallest), 0);
+        }
     }
 }
 
