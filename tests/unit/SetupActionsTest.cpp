@@ -107,8 +107,8 @@ TEST_F(SetupActionsTest, AFileNotFullyReadIsWrittenOverOnlyOnThePlayersWord) {
         EXPECT_NE(Text(), bad);
         EXPECT_FALSE(state().fileIncomplete);
         EXPECT_EQ(state().launch, intent == Intent::Save   ? Launch::None
-                                 : intent == Intent::Play ? Launch::Play
-                                                          : Launch::Host);
+                                  : intent == Intent::Play ? Launch::Play
+                                                           : Launch::Host);
         // Once written, later saves go ahead without asking.
         state().launch = Launch::None;
         setup::Ask(state(), Intent::Save);
