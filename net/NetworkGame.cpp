@@ -19,16 +19,6 @@ NetworkGame::~NetworkGame() {
 namespace {
 
 // "2, 4"
-std::string PlayerList(std::uint8_t seats) {
-    std::string list;
-    for (int n = 0; n < kPlayerCount; ++n) {
-        if ((seats & (1u << n)) == 0) continue;
-        if (!list.empty()) list += ", ";
-        list += std::to_string(n + 1);
-    }
-    return list;
-}
-
 // A wait shorter than this is a hiccup, not news.
 constexpr std::chrono::milliseconds kWaitWorthSaying{500};
 
@@ -148,10 +138,11 @@ std::string NetworkGame::MenuLine() const {
 std::string NetworkGame::WaitLine() const {
     const auto wait = session_.Waiting();
     if (!wait || wait->waited < kWaitWorthSaying) return {};
-    std::string line = "Waiting for " +
-                       (wait->machine == 1 ? std::string("the host")
-                                           : "machine " + std::to_string(wait->machine)) +
-                       " (players " + PlayerList(wait->seats) + ")...";
+    std::string line =
+        "Waiting for " +
+        (wait->machine == kHostMachine ? std::string("the host")
+                                       : "machine " + std::to_string(wait->machine)) +
+        " (players " + SeatList(wait->seats, ", ") + ")...";
     if (wait->dropIn)
         line += " dropped in " + std::to_string((wait->dropIn->count() + 999) / 1000) + " s";
     return line;

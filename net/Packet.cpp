@@ -9,7 +9,6 @@
 namespace net {
 namespace {
 
-constexpr std::uint8_t kMagic[2] = {'S', 'B'};
 constexpr std::size_t kHeaderSize = 4;
 // A message's kind on the wire is its place in Message, from 1.
 constexpr std::size_t kKinds = std::variant_size_v<Message>;
@@ -39,12 +38,16 @@ void Read(PacketReader& r, Hello& m) {
 void Write(PacketWriter& w, const Welcome& m) {
     w.U8(m.machine);
     w.U8(m.seats);
+    w.U32(m.secret);
+    w.U16(m.battleUnderWay);
 }
 void Read(PacketReader& r, Welcome& m) {
     m.machine = r.U8();
     m.seats = r.U8();
-    // The host is machine 1 and welcomes only others.
-    r.Require(MachineValid(m.machine) && m.machine != 1 && SeatsOrNone(m.seats));
+    m.secret = r.U32();
+    m.battleUnderWay = r.U16();
+    r.Require(MachineValid(m.machine) && m.machine != kHostMachine && SeatsOrNone(m.seats) &&
+              SecretValid(m.secret));
 }
 
 void Write(PacketWriter& w, const Refuse& m) {
@@ -288,19 +291,40 @@ int SeatCount(std::uint8_t seats) {
     return std::popcount(unsigned(seats & kAllSeats));
 }
 
+std::string SeatList(std::uint8_t seats, const char* separator) {
+    std::string list;
+    for (int n = 0; n < kPlayerCount; ++n) {
+        if ((seats & (1u << n)) == 0) continue;
+        if (!list.empty()) list += separator;
+        list += std::to_string(n + 1);
+    }
+    return list.empty() ? "none" : list;
+}
+
+bool TravelsBare(const Message& message) {
+    return std::holds_alternative<Bundle>(message) || std::holds_alternative<Digest>(message) ||
+           std::holds_alternative<Trip>(message) || std::holds_alternative<Goodbye>(message);
+}
+
+std::string VersionRefusal(std::uint8_t hostVersion) {
+    return "The host plays another version of the network game (protocol " +
+           std::to_string(hostVersion) + ", this game " + std::to_string(kProtocolVersion) + ")";
+}
+
 Commands RunCommands(const Bundle& bundle, const SeatRun& run) {
     return Commands{bundle.battle, run.seats, bundle.firstTick, run.ticks};
 }
 
 std::vector<std::uint8_t> Encode(const Message& message, std::uint8_t version) {
-    PacketWriter w({kMagic[0], kMagic[1], version, std::uint8_t(message.index() + 1)});
+    PacketWriter w({kPacketMagic[0], kPacketMagic[1], version, std::uint8_t(message.index() + 1)});
     std::visit([&w](const auto& m) { Write(w, m); }, message);
     return w.Take();
 }
 
 Decoded Decode(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kHeaderSize) return Fail(DecodeError::TooShort);
-    if (bytes[0] != kMagic[0] || bytes[1] != kMagic[1]) return Fail(DecodeError::BadMagic);
+    if (bytes[0] != kPacketMagic[0] || bytes[1] != kPacketMagic[1])
+        return Fail(DecodeError::BadMagic);
     const std::uint8_t version = bytes[2];
     if (version != kProtocolVersion) return Fail(DecodeError::OtherVersion, version);
     const std::uint8_t kind = bytes[3];

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -15,8 +16,10 @@
 
 namespace net {
 
-constexpr std::uint8_t kProtocolVersion = 3;
+constexpr std::uint8_t kProtocolVersion = 4;
 constexpr std::uint16_t kDefaultPort = 7493;
+constexpr std::uint8_t kPacketMagic[2] = {'S', 'B'}; // every encoded message starts so
+constexpr std::uint8_t kHostMachine = 1; // the host is machine 1 and welcomes only others
 constexpr std::uint8_t kAllSeats = 0x0F; // bit n is player n + 1
 constexpr int kMaxMachines = 4;
 constexpr int kMaxTicksPerPacket = 32;
@@ -30,10 +33,14 @@ struct Hello {
     std::uint8_t seats = 0;
     friend bool operator==(const Hello&, const Hello&) = default;
 };
-// The host lets it in: its number in the session and the seats it drives.
+// The host lets it in: its number in the session and the seats it drives; the secret that
+// starts every bare datagram between the two (see net/BareDatagram.h); and the battle already
+// under way as it came in (0: none), which it does not play.
 struct Welcome {
     std::uint8_t machine = 0;
     std::uint8_t seats = 0;
+    std::uint32_t secret = 0;
+    std::uint16_t battleUnderWay = 0;
     friend bool operator==(const Welcome&, const Welcome&) = default;
 };
 struct Refuse {
@@ -131,6 +138,19 @@ Decoded Decode(std::span<const std::uint8_t> bytes);
 const char* DecodeErrorName(DecodeError error);
 
 int SeatCount(std::uint8_t seats);
+// "1,3" (or with another separator); "none" when no seat is set.
+std::string SeatList(std::uint8_t seats, const char* separator = ",");
+// A secret for bare datagrams: random bits, with the two top bits that mark a datagram as ours.
+constexpr bool SecretValid(std::uint32_t secret) {
+    return (secret >> 30) == 1;
+}
+constexpr std::uint32_t MakeSecret(std::uint32_t random) {
+    return (random & 0x3FFFFFFFu) | 0x40000000u;
+}
+// Only these kinds may travel bare: what may be lost, and is sent again anyway.
+bool TravelsBare(const Message& message);
+// Why a machine of another protocol version cannot play with this one.
+std::string VersionRefusal(std::uint8_t hostVersion);
 // The run's ticks as commands a lockstep takes.
 Commands RunCommands(const Bundle& bundle, const SeatRun& run);
 

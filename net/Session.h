@@ -2,6 +2,11 @@
 // A battle across machines: one host, up to three joined machines, each driving the seats it
 // claimed. The session is polled once a frame and never blocks; the game asks it whether the
 // next battle tick may run and gets the command every machine runs for it.
+//
+// This class keeps what every machine does alike: the battles' command exchanges, digests,
+// stops and the session's phase. What only the host does (admission, the roster, relaying,
+// starts, drops) is HostSession's; what only a joined machine does (joining, waiting for the
+// welcome, following the host) is JoinSession's; ENet itself is EnetTransport's.
 
 #include <chrono>
 #include <cstdint>
@@ -13,7 +18,7 @@
 #include <vector>
 
 #include "net/BattleExchange.h"
-#include "net/EnetPtr.h"
+#include "net/EnetTransport.h"
 #include "net/Packet.h"
 #include "net/SenderRules.h"
 
@@ -24,7 +29,9 @@ struct SessionSettings {
     std::uint16_t port = kDefaultPort;               // hosting: 0 takes any free port
     std::uint8_t seats = 0;                          // claimed seats; 0 takes the defaults
     std::uint8_t protocolVersion = kProtocolVersion; // only tests speak another
-    std::uint32_t connectTimeoutMs = 5000;           // joining: for the host to answer at all
+    // Joining: for the host to answer at all. ENet repeats a lost connect for several seconds
+    // on its own, so a lossy link needs this long.
+    std::uint32_t connectTimeoutMs = 10000;
     std::uint32_t welcomeMs = 10000; // joining: then for its welcome over a lossy link
     std::uint32_t silenceMs = 5000;  // a machine this long silent, or stalled, is dropped
     std::uint32_t helloMs = 3000;    // hosting: a connection this long without hello is dropped
@@ -39,6 +46,7 @@ struct SessionSettings {
 // Running totals over the whole session.
 struct SessionCounters {
     std::uint64_t malformed = 0; // packets that did not decode
+    std::uint64_t forged = 0;    // bare datagrams without the secret of the address they came from
     RefusalCounts refused;       // well-formed, but against the rules of who may send what
     std::uint64_t digestsMatched = 0;
 };
@@ -46,10 +54,11 @@ struct SessionCounters {
 class Session {
   public:
     enum class Phase { Connecting, Menu, Battle, Ended };
+    using Clock = std::chrono::steady_clock;
 
     static std::unique_ptr<Session> Host(const SessionSettings& settings);
     static std::unique_ptr<Session> Join(const SessionSettings& settings);
-    ~Session();
+    virtual ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -58,7 +67,7 @@ class Session {
     // Polls until this machine is in the session or it has failed, at most the connect timeout.
     bool WaitUntilJoined();
 
-    bool IsHost() const { return isHost_; }
+    virtual bool IsHost() const = 0;
     Phase CurrentPhase() const { return phase_; }
     // Why the session ended for this machine, or why the last battle stopped.
     const std::string& Message() const { return message_; }
@@ -73,16 +82,16 @@ class Session {
     std::string RosterLine() const;
 
     // The host starts a battle on every machine; every machine, the host too, then finds it
-    // in TakeStart().
-    // `rules` (at most kMaxRulesBytes) reach every machine with the start, untouched.
-    void StartBattle(std::uint32_t randomState, std::vector<std::uint8_t> rules = {});
+    // in TakeStart(). `rules` (at most kMaxRulesBytes) reach every machine with the start,
+    // untouched. A joined machine cannot start one.
+    virtual void StartBattle(std::uint32_t randomState, std::vector<std::uint8_t> rules = {});
     std::optional<net::StartBattle> TakeStart();
     bool StartWaiting() const { return !running_ && !starts_.empty(); }
     // The battle runs: is the next tick's command known on this machine?
     bool TickReady() const;
     // Whom the running battle waits for, since when, and when the host drops it.
     struct Wait {
-        std::uint8_t machine = 0; // 1: the host
+        std::uint8_t machine = 0; // kHostMachine: the host
         std::uint8_t seats = 0;   // its seats whose next tick is missing
         std::chrono::milliseconds waited{0};
         std::optional<std::chrono::milliseconds> dropIn; // hosting: the time left to its drop
@@ -103,93 +112,90 @@ class Session {
     std::uint32_t NextTick() const;
     int InputDelay() const;
     const SessionCounters& Counters() const { return counters_; }
-    std::uint64_t BytesSent() const; // on the wire, ENet's own bytes included
-    std::uint64_t BytesReceived() const;
-    std::uint64_t PayloadSent() const { return payloadSent_; } // the session's packets only
+    std::uint64_t BytesSent() const { return transport_->BytesSent(); }
+    std::uint64_t BytesReceived() const { return transport_->BytesReceived(); }
+    std::uint64_t PayloadSent() const { return transport_->PayloadSent(); }
 
-  private:
-    using Clock = std::chrono::steady_clock;
-    struct Remote {
-        ENetPeer* peer = nullptr; // belongs to host_
-        std::uint8_t machine = 0; // 0 until welcomed
-        std::chrono::steady_clock::time_point heard = std::chrono::steady_clock::now();
-        std::chrono::steady_clock::time_point connectedAt = heard;
-        // How far its commands were held when last seen to move, in which battle, and when.
-        std::uint16_t stallBattle = 0;
-        std::uint32_t heldSeen = 0;
-        std::chrono::steady_clock::time_point movedAt = heard;
-        std::uint8_t seats = 0;
-        bool answered = false; // it sent something after its welcome, so it has it
-    };
-    Session(const SessionSettings& settings, bool isHost);
-    void Handle(ENetEvent& event);
-    void Receive(ENetPeer* from, std::span<const std::uint8_t> bytes);
-    void HostReceive(Remote& remote, const net::Message& message);
-    // A digest of the running battle's state, ours when `machine` is none; a mismatch stops it.
-    void NoteDigest(std::optional<std::uint8_t> machine, std::uint32_t tick, std::uint64_t digest);
-    void JoinReceive(const net::Message& message);
-    void Welcome(Remote& remote, const Hello& hello);
-    // Joining: a connection attempt to the host.
-    bool Connect();
-    void Disconnected(ENetPeer* peer);
-    void DropSilent();
-    void DropUnwelcomed();
-    void DropStalled();
-    bool Silent(const ENetPeer* peer, Clock::time_point heard) const;
+  protected:
+    Session(const SessionSettings& settings, std::unique_ptr<EnetTransport> transport);
+
+    // What the role does with ENet's events and the messages that pass the common checks.
+    virtual void Connected(ENetPeer* peer) = 0;
+    virtual void Disconnected(ENetPeer* peer) = 0;
+    // A packet from `peer` arrived: a sign of life.
+    virtual void Heard(ENetPeer* peer) = 0;
+    // What this machine knows of the sender; none for a peer that is not in the session.
+    virtual std::optional<Sender> SenderOf(ENetPeer* peer) const = 0;
+    virtual std::uint8_t MachineOf(ENetPeer* peer) const = 0;
+    virtual Role OwnRole() const = 0;
+    // A packet of another protocol version; true when the role answered it, false when it
+    // counts as malformed.
+    virtual bool OtherVersion(ENetPeer* peer, std::uint8_t version) = 0;
+    // A message the common checks passed and the common kinds did not take.
+    virtual void Take(ENetPeer* peer, const net::Message& message) = 0;
+    // Once a poll, after the events: drops, deadlines.
+    virtual void Housekeep() = 0;
+    // Signs of life and round trips, every half second.
+    virtual void SendTrips() = 0;
+    // The machines this one exchanges a battle's commands with, and the seats each supplies.
+    virtual std::map<std::uint8_t, std::uint8_t> BattlePeers(const net::StartBattle& start,
+                                                             std::uint8_t ownSeats) const = 0;
+    virtual ENetPeer* PeerOf(std::uint8_t machine) const = 0;
+    // Every machine this one talks to: the host's joined machines, or the joiner's host.
+    virtual std::vector<ENetPeer*> Connections() const = 0;
+    // Every connection there is, also those not yet in the session: all are closed on leaving.
+    virtual std::vector<ENetPeer*> Links() const = 0;
+    // The round trip our commands take to the farthest machine of the session.
+    virtual std::uint32_t RoundTrip() const = 0;
+    // Hosting: when the machine that holds the battle up is dropped.
+    virtual std::optional<std::chrono::milliseconds> DropIn(std::uint8_t machine,
+                                                            Clock::time_point now) const = 0;
+    virtual std::string RosterTitle() const = 0;
+
+    // Reliably, to every machine this one talks to.
+    void SendToAll(const net::Message& message);
     void EnterBattle(const net::StartBattle& start);
     BattleExchange* BattleNumbered(std::uint16_t battle);
-    BattleExchange& Running() { return battles_.at(*running_); }
-    const BattleExchange& Running() const { return battles_.at(*running_); }
-    void TakeBundle(const Bundle& bundle, std::uint8_t fromMachine);
-    ENetPeer* PeerOf(std::uint8_t machine) const;
-    void Stop(std::uint32_t tick);
+    bool Running(std::uint16_t battle) const { return running_ && *running_ == battle; }
+    const BattleExchange* RunningBattle() const;
+    // Every battle this machine holds, the running one and any started after it.
+    std::map<std::uint16_t, BattleExchange>& Battles() { return battles_; }
     void Fail(const std::string& message);
     void End(const std::string& message, bool fault);
-    void SendTo(ENetPeer* peer, int channel, const net::Message& message);
-    void SendBytes(ENetPeer* peer, int channel, const std::vector<std::uint8_t>& bytes,
-                   std::uint32_t flags = ENET_PACKET_FLAG_RELIABLE);
-    void SendToAll(int channel, const net::Message& message);
+
+    SessionSettings settings_;
+    std::unique_ptr<EnetTransport> transport_;
+    Phase phase_ = Phase::Menu;
+    std::uint8_t seats_ = 0;
+    std::uint8_t machine_ = 0;
+    Roster roster_;
+    SessionCounters counters_;
+    bool battleWithoutUs_ = false;
+
+  private:
+    void Handle(ENetEvent& event);
+    void Receive(ENetPeer* from, std::uint8_t channel, std::span<const std::uint8_t> bytes);
+    // A digest of the running battle's state, ours when `machine` is none; a mismatch stops it.
+    void NoteDigest(std::optional<std::uint8_t> machine, std::uint32_t tick, std::uint64_t digest);
+    void TakeBundle(const Bundle& bundle, std::uint8_t fromMachine);
+    void Stop(std::uint32_t tick);
     // Sends each machine in a battle its bundle: always when `ticked` (a tick was just run),
     // else when it may lack something and the resend time has passed.
     void FlushCommands(bool ticked);
     void AdaptDelay();
-    // The round trip our commands take to the farthest machine of the session.
-    std::uint32_t RoundTrip() const;
-    void SendHello();
-    void SendTrips();
-    void BroadcastRoster();
-    std::uint8_t FreeSeats() const;
-    Remote* RemoteOf(const ENetPeer* peer);
+    BattleExchange& Running() { return battles_.at(*running_); }
+    const BattleExchange& Running() const { return battles_.at(*running_); }
 
-    SessionSettings settings_;
-    bool isHost_;
-    EnetLibrary library_;
-    EnetHostPtr host_;
-    ENetAddress hostAddress_{};  // joining: where the host is
-    ENetPeer* server_ = nullptr; // joining: the host, owned by host_
-    std::vector<Remote> remotes_;
-    Phase phase_ = Phase::Connecting;
-    Clock::time_point connectDeadline_;
     std::string message_;
     std::string fault_;
     std::uint64_t ticksRun_ = 0;
     std::optional<Clock::time_point> waitingSince_;
-    bool battleWithoutUs_ = false;
-    std::uint8_t seats_ = 0;
-    std::uint8_t machine_ = 0;
-    Roster roster_;
-    std::uint16_t nextBattle_ = 1;
     std::deque<net::StartBattle> starts_;             // told, not yet entered by the game
     std::map<std::uint16_t, BattleExchange> battles_; // the running one, and any started after it
     std::optional<std::uint16_t> running_;
     std::optional<std::uint32_t> desyncTick_;
     std::uint32_t ticksSinceDelay_ = 0;
-    std::uint32_t othersTrip_ = 0; // joining: the host's word, see Trip
     Clock::time_point tripsSentAt_{};
-    Clock::time_point hostHeard_{}; // joining: the last packet from the host
-    SessionCounters counters_;
-    std::uint64_t payloadSent_ = 0;
-    std::uint64_t bareSent_ = 0; // not in ENet's count
 };
 
 } // namespace net

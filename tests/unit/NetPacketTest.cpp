@@ -29,8 +29,8 @@ std::vector<Message> EveryKind() {
     return {
         Hello{0},
         Hello{0b1010},
-        Welcome{2, 0b1010},
-        Welcome{4, 0},
+        Welcome{2, 0b1010, MakeSecret(0), 0},
+        Welcome{4, 0, MakeSecret(0xFFFFFFFF), 65535},
         Refuse{RefuseReason::VersionMismatch, 1},
         Refuse{RefuseReason::SeatTaken, 9},
         Roster{{{1, 0b0101}}},
@@ -78,7 +78,9 @@ class RandomMessages {
         case 0:
             return Hello{Seats(true)};
         case 1:
-            return Welcome{std::uint8_t(Between(2, kMaxMachines)), Seats(true)};
+            return Welcome{std::uint8_t(Between(2, kMaxMachines)), Seats(true),
+                           MakeSecret(std::uint32_t(Between(0, 0x7FFFFFFF)) * 2 + 1),
+                           std::uint16_t(Between(0, 65535))};
         case 2:
             return Refuse{RefuseReason(Between(1, 3)), std::uint8_t(Between(0, 255))};
         case 3:
@@ -330,10 +332,14 @@ TEST(NetPacket, MalformedPacketsAreRefusedWithTheirReason) {
         {"kind 255", Packet(255, {0}), DecodeError::UnknownKind},
         {"hello with no body", Packet(1, {}), DecodeError::BadSize},
         {"hello claims seat 5", Packet(1, {0x10}), DecodeError::BadValue},
-        {"welcome to machine 0", Packet(2, {0, 1}), DecodeError::BadValue},
-        {"welcome to the host", Packet(2, {1, 1}), DecodeError::BadValue},
-        {"welcome to machine 5", Packet(2, {5, 1}), DecodeError::BadValue},
-        {"welcome to seat 5", Packet(2, {2, 0x10}), DecodeError::BadValue},
+        {"welcome to machine 0", Packet(2, {0, 1, 1, 0, 0, 0x40, 0, 0}), DecodeError::BadValue},
+        {"welcome to the host", Packet(2, {1, 1, 1, 0, 0, 0x40, 0, 0}), DecodeError::BadValue},
+        {"welcome to machine 5", Packet(2, {5, 1, 1, 0, 0, 0x40, 0, 0}), DecodeError::BadValue},
+        {"welcome to seat 5", Packet(2, {2, 0x10, 1, 0, 0, 0x40, 0, 0}), DecodeError::BadValue},
+        {"welcome without a secret", Packet(2, {2, 1, 0, 0, 0, 0, 0, 0}), DecodeError::BadValue},
+        {"welcome with a secret ENet could start with", Packet(2, {2, 1, 1, 0, 0, 0x80, 0, 0}),
+         DecodeError::BadValue},
+        {"welcome with no battle", Packet(2, {2, 1, 1, 0, 0, 0x40}), DecodeError::BadSize},
         {"refuse reason 0", Packet(3, {0, 1}), DecodeError::BadValue},
         {"refuse reason 4", Packet(3, {4, 1}), DecodeError::BadValue},
         {"refuse one byte short", Packet(3, {1}), DecodeError::BadSize},

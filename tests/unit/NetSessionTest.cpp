@@ -373,7 +373,7 @@ TEST_F(NetSession, AJoinerDroppedBeforeItsHelloArrivedConnectsAgain) {
             if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
             const Decoded decoded = Decode(std::span(event.packet->data, event.packet->dataLength));
             if (decoded.message && std::holds_alternative<Hello>(*decoded.message)) {
-                const auto welcome = Encode(Welcome{2, 0b0010});
+                const auto welcome = Encode(Welcome{2, 0b0010, MakeSecret(7), 0});
                 enet_peer_send(
                     event.peer, 0,
                     enet_packet_create(welcome.data(), welcome.size(), ENET_PACKET_FLAG_RELIABLE));

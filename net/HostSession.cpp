@@ -1,0 +1,314 @@
+#include "net/HostSession.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "net/BareDatagram.h"
+
+namespace net {
+namespace {
+
+// Far more than can join, so that the extra hear why not, and connections that never say hello
+// (dropped after a while, and beyond a few the oldest at once) leave room for those that do.
+constexpr std::size_t kPeerSlots = 16;
+constexpr std::uint8_t kHostDefaultSeats = 0b0101; // players 1 and 3
+constexpr std::uint8_t kFirstJoinerSeats = 0b1010; // players 2 and 4
+
+} // namespace
+
+HostSession::HostSession(const SessionSettings& settings)
+    : Session(settings, EnetTransport::Listen(settings.port, kPeerSlots)) {
+    seats_ = settings_.seats ? settings_.seats : kHostDefaultSeats;
+    machine_ = kHostMachine;
+    phase_ = Phase::Menu;
+    roster_.machines = {{kHostMachine, seats_}};
+}
+
+HostSession::~HostSession() {
+    Leave();
+}
+
+std::string HostSession::RosterTitle() const {
+    return "Hosting on port " + std::to_string(Port());
+}
+
+void HostSession::Connected(ENetPeer* peer) {
+    Remote remote;
+    remote.peer = peer;
+    remote.connectedAt = Clock::now();
+    remotes_.push_back(remote);
+    // The oldest connections that have said nothing make room: slots are for real joiners.
+    std::size_t waiting = std::size_t(std::count_if(
+        remotes_.begin(), remotes_.end(), [](const Remote& r) { return r.machine == 0; }));
+    while (waiting > kMostWaiting) {
+        const auto oldest = std::find_if(remotes_.begin(), remotes_.end(),
+                                         [](const Remote& r) { return r.machine == 0; });
+        enet_peer_reset(oldest->peer);
+        remotes_.erase(oldest);
+        --waiting;
+    }
+}
+
+void HostSession::Heard(ENetPeer* peer) {
+    if (Remote* remote = RemoteOf(peer)) remote->heard = Clock::now();
+}
+
+std::optional<Sender> HostSession::SenderOf(ENetPeer* peer) const {
+    const Remote* remote = RemoteOf(peer);
+    if (!remote) return std::nullopt;
+    Sender sender;
+    sender.welcomed = remote->machine != 0;
+    sender.seats = remote->seats;
+    return sender;
+}
+
+std::uint8_t HostSession::MachineOf(ENetPeer* peer) const {
+    const Remote* remote = RemoteOf(peer);
+    return remote ? remote->machine : 0;
+}
+
+bool HostSession::OtherVersion(ENetPeer* peer, std::uint8_t) {
+    transport_->Send(peer, Refuse{RefuseReason::VersionMismatch, kProtocolVersion});
+    enet_peer_disconnect_later(peer, 0);
+    const Remote* remote = RemoteOf(peer);
+    return remote && remote->machine == 0;
+}
+
+void HostSession::Take(ENetPeer* peer, const net::Message& message) {
+    Remote* remote = RemoteOf(peer);
+    if (!remote) return;
+    if (const auto* hello = std::get_if<Hello>(&message)) {
+        // Again from a welcomed machine: its welcome is still on the way.
+        if (remote->machine == 0) Welcome(*remote, *hello);
+    } else if (const auto* bundle = std::get_if<Bundle>(&message)) {
+        // Its commands for this battle say the battle's start reached it.
+        remote->bundleBattle = bundle->battle;
+    } else if (std::holds_alternative<Goodbye>(message)) {
+        enet_peer_disconnect_later(peer, 0);
+        Drop(peer);
+    }
+    // Commands, digests and stops were taken in common; a trip is a sign of life, nothing more.
+}
+
+void HostSession::Welcome(Remote& remote, const Hello& hello) {
+    const std::uint8_t free = FreeSeats();
+    std::uint8_t seats = hello.seats;
+    if (seats == 0) {
+        const bool first = roster_.machines.size() == 1;
+        seats = first && (free & kFirstJoinerSeats) ? std::uint8_t(free & kFirstJoinerSeats) : free;
+    }
+    std::optional<RefuseReason> refusal;
+    if (roster_.machines.size() >= std::size_t(kMaxMachines) || free == 0)
+        refusal = RefuseReason::Full;
+    else if ((seats & ~free) != 0)
+        refusal = RefuseReason::SeatTaken;
+    if (refusal) {
+        transport_->Send(remote.peer, Refuse{*refusal, kProtocolVersion});
+        enet_peer_disconnect_later(remote.peer, 0);
+        return;
+    }
+    std::uint8_t machine = kHostMachine + 1;
+    while (std::any_of(roster_.machines.begin(), roster_.machines.end(),
+                       [&](const RosterEntry& e) { return e.machine == machine; }))
+        ++machine;
+    remote.machine = machine;
+    remote.seats = seats;
+    roster_.machines.push_back({machine, seats});
+    const std::uint32_t secret = MakeSecret(std::uint32_t(secrets_()));
+    SetPeerSecret(*remote.peer, secret);
+    const BattleExchange* running = RunningBattle();
+    const std::uint16_t underWay = running ? running->Start().battle : 0;
+    transport_->Send(remote.peer, net::Welcome{machine, seats, secret, underWay});
+    BroadcastRoster();
+    // A battle under way: the newcomer hears of it, to know it plays from the next one.
+    if (running) transport_->Send(remote.peer, running->Start());
+}
+
+void HostSession::StartBattle(std::uint32_t randomState, std::vector<std::uint8_t> rules) {
+    if (phase_ != Phase::Menu) return;
+    std::uint8_t seats = 0;
+    for (const RosterEntry& entry : roster_.machines)
+        seats |= entry.seats;
+    if (rules.size() > kMaxRulesBytes) throw std::invalid_argument("battle rules too long");
+    const net::StartBattle start{nextBattle_++, seats, randomState, std::move(rules)};
+    SendToAll(start);
+    EnterBattle(start);
+}
+
+std::map<std::uint8_t, std::uint8_t> HostSession::BattlePeers(const net::StartBattle&,
+                                                              std::uint8_t) const {
+    // The host exchanges with every welcomed machine in the battle and relays between them.
+    std::map<std::uint8_t, std::uint8_t> peers;
+    for (const Remote& remote : remotes_)
+        if (remote.machine != 0) peers[remote.machine] = remote.seats;
+    return peers;
+}
+
+void HostSession::Disconnected(ENetPeer* peer) {
+    Drop(peer);
+}
+
+void HostSession::Drop(ENetPeer* peer) {
+    const auto it = std::find_if(remotes_.begin(), remotes_.end(),
+                                 [&](const Remote& r) { return r.peer == peer; });
+    if (it == remotes_.end()) return;
+    const Remote gone = *it;
+    remotes_.erase(it);
+    if (gone.machine == 0) return;
+    // Its seats go empty in every battle it took part in, and every machine is told.
+    for (auto& [number, battle] : Battles())
+        if (const auto drop = battle.DropMachine(gone.machine)) SendToAll(*drop);
+    std::erase_if(roster_.machines,
+                  [&](const RosterEntry& e) { return e.machine == gone.machine; });
+    BroadcastRoster();
+}
+
+void HostSession::Housekeep() {
+    DropSilent();
+    DropUnwelcomed();
+    DropStalled();
+}
+
+void HostSession::DropSilent() {
+    std::vector<ENetPeer*> gone;
+    for (const Remote& remote : remotes_)
+        if (EnetTransport::Silent(*remote.peer, remote.heard,
+                                  std::chrono::milliseconds(settings_.silenceMs)))
+            gone.push_back(remote.peer);
+    for (ENetPeer* peer : gone) {
+        Drop(peer);
+        enet_peer_reset(peer);
+    }
+}
+
+// A connection is a slot: one that has not said hello in time goes, so that idle ones cannot
+// fill the session.
+void HostSession::DropUnwelcomed() {
+    const Clock::time_point now = Clock::now();
+    for (auto it = remotes_.begin(); it != remotes_.end();) {
+        if (it->machine == 0 &&
+            now - it->connectedAt > std::chrono::milliseconds(settings_.helloMs)) {
+            enet_peer_disconnect_now(it->peer, 0);
+            it = remotes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+HostSession::Clock::time_point HostSession::StallDeadline(const Remote& remote) const {
+    const auto silence = std::chrono::milliseconds(settings_.silenceMs);
+    // Over a lossy link a welcome and the start behind it can take seconds to arrive: until its
+    // first commands for this battle show that the start is there, a machine gets the joiner's
+    // own wait for its welcome on top.
+    if (remote.bundleBattle != remote.stallBattle)
+        return remote.movedAt + std::chrono::milliseconds(settings_.welcomeMs) + silence;
+    return remote.movedAt + silence;
+}
+
+void HostSession::TrackStall(Remote& remote, const BattleExchange& battle, Clock::time_point now) {
+    const std::uint32_t held = battle.Steps().HeldUntil(battle.SeatsOf(remote.machine));
+    // The clock runs from when its commands last moved in this battle.
+    if (remote.stallBattle != battle.Start().battle || held != remote.heldSeen) {
+        remote.stallBattle = battle.Start().battle;
+        remote.heldSeen = held;
+        remote.movedAt = now;
+    }
+}
+
+// ENet answers for a machine that polls but no longer runs its battle, so it is never silent;
+// one whose commands have not moved for the silence time while we wait for them goes as a
+// silent one does.
+void HostSession::DropStalled() {
+    const BattleExchange* battle = RunningBattle();
+    if (!battle) return;
+    const Clock::time_point now = Clock::now();
+    std::vector<ENetPeer*> gone;
+    for (Remote& remote : remotes_) {
+        if (battle->SeatsOf(remote.machine) == 0) continue;
+        TrackStall(remote, *battle, now);
+        const bool waitedFor = battle->Steps().HeldUntil(battle->SeatsOf(remote.machine)) <=
+                               battle->Steps().NextTick();
+        if (waitedFor && now >= StallDeadline(remote)) gone.push_back(remote.peer);
+    }
+    for (ENetPeer* peer : gone) {
+        Drop(peer);
+        enet_peer_disconnect_now(peer, 0);
+    }
+}
+
+std::optional<std::chrono::milliseconds> HostSession::DropIn(std::uint8_t machine,
+                                                             Clock::time_point now) const {
+    const BattleExchange* battle = RunningBattle();
+    if (!battle) return std::nullopt;
+    for (const Remote& remote : remotes_) {
+        if (remote.machine != machine || remote.stallBattle != battle->Start().battle) continue;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(StallDeadline(remote) - now);
+        return std::max(std::chrono::milliseconds(0), left);
+    }
+    return std::nullopt;
+}
+
+void HostSession::SendTrips() {
+    for (const Remote& to : remotes_) {
+        if (to.machine == 0) continue;
+        std::uint32_t others = 0;
+        for (const Remote& other : remotes_)
+            if (other.machine != 0 && other.peer != to.peer)
+                others = std::max(others, other.peer->roundTripTime);
+        transport_->SendBare(to.peer, Trip{std::uint16_t(std::min(others, 60000u))});
+    }
+}
+
+std::uint32_t HostSession::RoundTrip() const {
+    std::uint32_t roundTrip = 0;
+    for (const Remote& remote : remotes_)
+        if (remote.machine != 0) roundTrip = std::max(roundTrip, remote.peer->roundTripTime);
+    return roundTrip;
+}
+
+ENetPeer* HostSession::PeerOf(std::uint8_t machine) const {
+    for (const Remote& remote : remotes_)
+        if (remote.machine == machine && machine != 0) return remote.peer;
+    return nullptr;
+}
+
+std::vector<ENetPeer*> HostSession::Connections() const {
+    std::vector<ENetPeer*> peers;
+    for (const Remote& remote : remotes_)
+        if (remote.machine != 0) peers.push_back(remote.peer);
+    return peers;
+}
+
+std::vector<ENetPeer*> HostSession::Links() const {
+    std::vector<ENetPeer*> peers;
+    for (const Remote& remote : remotes_)
+        peers.push_back(remote.peer);
+    return peers;
+}
+
+void HostSession::BroadcastRoster() {
+    SendToAll(roster_);
+}
+
+std::uint8_t HostSession::FreeSeats() const {
+    std::uint8_t taken = 0;
+    for (const RosterEntry& entry : roster_.machines)
+        taken |= entry.seats;
+    return std::uint8_t(kAllSeats & ~taken);
+}
+
+HostSession::Remote* HostSession::RemoteOf(const ENetPeer* peer) {
+    for (Remote& remote : remotes_)
+        if (remote.peer == peer) return &remote;
+    return nullptr;
+}
+
+const HostSession::Remote* HostSession::RemoteOf(const ENetPeer* peer) const {
+    for (const Remote& remote : remotes_)
+        if (remote.peer == peer) return &remote;
+    return nullptr;
+}
+
+} // namespace net

@@ -1,0 +1,78 @@
+#pragma once
+// The host's part of a session: who gets in and with which seats, the roster, relaying each
+// machine's commands to the others, starting battles, and dropping machines that fall silent,
+// stall or never say hello.
+
+#include <random>
+
+#include "net/Session.h"
+
+namespace net {
+
+class HostSession final : public Session {
+  public:
+    explicit HostSession(const SessionSettings& settings);
+    ~HostSession() override;
+
+    bool IsHost() const override { return true; }
+    void StartBattle(std::uint32_t randomState, std::vector<std::uint8_t> rules = {}) override;
+
+    // Connections not yet welcomed beyond this many make the oldest of them go, so that
+    // however many one stranger opens, slots stay free for real joiners.
+    static constexpr std::size_t kMostWaiting = 6;
+
+  private:
+    struct Remote {
+        ENetPeer* peer = nullptr; // belongs to the transport
+        std::uint8_t machine = 0; // 0 until welcomed
+        Clock::time_point heard = Clock::now();
+        Clock::time_point connectedAt = heard;
+        // How far its commands were held when last seen to move, in which battle, and when.
+        std::uint16_t stallBattle = 0;
+        std::uint32_t heldSeen = 0;
+        Clock::time_point movedAt = heard;
+        std::uint16_t bundleBattle = 0; // the battle its commands last came for
+        std::uint8_t seats = 0;
+    };
+
+    void Connected(ENetPeer* peer) override;
+    void Disconnected(ENetPeer* peer) override;
+    void Heard(ENetPeer* peer) override;
+    std::optional<Sender> SenderOf(ENetPeer* peer) const override;
+    std::uint8_t MachineOf(ENetPeer* peer) const override;
+    Role OwnRole() const override { return Role::Host; }
+    bool OtherVersion(ENetPeer* peer, std::uint8_t version) override;
+    void Take(ENetPeer* peer, const net::Message& message) override;
+    void Housekeep() override;
+    void SendTrips() override;
+    std::map<std::uint8_t, std::uint8_t> BattlePeers(const net::StartBattle& start,
+                                                     std::uint8_t ownSeats) const override;
+    ENetPeer* PeerOf(std::uint8_t machine) const override;
+    std::vector<ENetPeer*> Connections() const override;
+    std::vector<ENetPeer*> Links() const override;
+    std::uint32_t RoundTrip() const override;
+    std::optional<std::chrono::milliseconds> DropIn(std::uint8_t machine,
+                                                    Clock::time_point now) const override;
+    std::string RosterTitle() const override;
+
+    void Welcome(Remote& remote, const Hello& hello);
+    // The machine goes: its seats empty in every battle it was in, and everyone is told.
+    void Drop(ENetPeer* peer);
+    void DropSilent();
+    void DropUnwelcomed();
+    void DropStalled();
+    // When a machine whose commands stopped moving is dropped: the one rule the drop and the
+    // countdown on the screen both use.
+    Clock::time_point StallDeadline(const Remote& remote) const;
+    void TrackStall(Remote& remote, const BattleExchange& battle, Clock::time_point now);
+    void BroadcastRoster();
+    std::uint8_t FreeSeats() const;
+    Remote* RemoteOf(const ENetPeer* peer);
+    const Remote* RemoteOf(const ENetPeer* peer) const;
+
+    std::vector<Remote> remotes_;
+    std::uint16_t nextBattle_ = 1;
+    std::mt19937 secrets_{std::random_device{}()};
+};
+
+} // namespace net

@@ -1,0 +1,169 @@
+#include "net/JoinSession.h"
+
+#include <stdexcept>
+
+#include "net/BareDatagram.h"
+
+namespace net {
+namespace {
+
+std::string RefuseText(const Refuse& refuse) {
+    switch (refuse.reason) {
+    case RefuseReason::VersionMismatch:
+        return VersionRefusal(refuse.hostVersion);
+    case RefuseReason::Full:
+        return "The session is full";
+    case RefuseReason::SeatTaken:
+        return "The players asked for are taken in that session";
+    }
+    return "Refused by the host";
+}
+
+} // namespace
+
+JoinSession::JoinSession(const SessionSettings& settings)
+    : Session(settings, EnetTransport::Dial()) {
+    phase_ = Phase::Connecting;
+    if (enet_address_set_host(&hostAddress_, settings_.hostName.c_str()) != 0)
+        throw std::runtime_error("Cannot find the host " + settings_.hostName);
+    hostAddress_.port = settings_.port;
+    if (!Connect()) throw std::runtime_error("Cannot connect to " + settings_.hostName);
+    connectDeadline_ = Clock::now() + std::chrono::milliseconds(settings_.connectTimeoutMs);
+}
+
+JoinSession::~JoinSession() {
+    Leave();
+}
+
+std::string JoinSession::HostName() const {
+    return settings_.hostName + ":" + std::to_string(settings_.port);
+}
+
+std::string JoinSession::RosterTitle() const {
+    return "Joined on port " + std::to_string(settings_.port);
+}
+
+bool JoinSession::Connect() {
+    server_ = transport_->Connect(hostAddress_);
+    return server_ != nullptr;
+}
+
+void JoinSession::Connected(ENetPeer*) {
+    hostHeard_ = Clock::now();
+    // The host answered; its welcome is on the way, however lossy the link.
+    connectDeadline_ =
+        std::max(connectDeadline_, hostHeard_ + std::chrono::milliseconds(settings_.welcomeMs));
+    SendHello();
+}
+
+void JoinSession::Heard(ENetPeer*) {
+    hostHeard_ = Clock::now();
+}
+
+std::optional<Sender> JoinSession::SenderOf(ENetPeer* peer) const {
+    if (peer != server_) return std::nullopt;
+    Sender sender;
+    sender.welcomed = phase_ != Phase::Connecting;
+    sender.seats = std::uint8_t(kAllSeats & ~seats_);
+    return sender;
+}
+
+std::uint8_t JoinSession::MachineOf(ENetPeer* peer) const {
+    return peer == server_ ? kHostMachine : 0;
+}
+
+bool JoinSession::OtherVersion(ENetPeer*, std::uint8_t version) {
+    if (phase_ != Phase::Connecting) return false;
+    Fail(VersionRefusal(version));
+    return true;
+}
+
+void JoinSession::Take(ENetPeer*, const net::Message& message) {
+    if (const auto* welcome = std::get_if<net::Welcome>(&message)) {
+        machine_ = welcome->machine;
+        seats_ = welcome->seats;
+        battleUnderWay_ = welcome->battleUnderWay;
+        SetPeerSecret(*server_, welcome->secret);
+        phase_ = Phase::Menu;
+    } else if (const auto* refuse = std::get_if<Refuse>(&message)) {
+        Fail(RefuseText(*refuse));
+    } else if (const auto* roster = std::get_if<Roster>(&message)) {
+        roster_ = *roster;
+    } else if (const auto* start = std::get_if<net::StartBattle>(&message)) {
+        // The battle that ran as we came in is not ours, whatever seats it names: they may be
+        // those of a machine that was dropped from it.
+        if (start->battle == battleUnderWay_)
+            battleWithoutUs_ = true;
+        else
+            EnterBattle(*start);
+    } else if (const auto* drop = std::get_if<Drop>(&message)) {
+        if (BattleExchange* battle = BattleNumbered(drop->battle))
+            battle->EmptyFrom(drop->seats, drop->fromTick);
+        else
+            counters_.refused.Count(Refusal::UnknownBattle);
+    } else if (const auto* trip = std::get_if<Trip>(&message)) {
+        othersTrip_ = trip->othersRoundTripMs;
+    } else if (std::holds_alternative<Goodbye>(message)) {
+        End("The host ended the session", false);
+    }
+}
+
+void JoinSession::Disconnected(ENetPeer*) {
+    // Over a lossy link the host may give up on a connection whose hello is still on the way:
+    // while there is time, connect afresh.
+    if (phase_ == Phase::Connecting && Clock::now() < connectDeadline_ && Connect()) return;
+    Fail(phase_ == Phase::Connecting ? "Cannot reach " + HostName() : "Lost the host");
+}
+
+void JoinSession::Housekeep() {
+    if (phase_ == Phase::Connecting) {
+        if (Clock::now() <= connectDeadline_) return;
+        if (server_ && server_->state == ENET_PEER_STATE_CONNECTED)
+            Fail("The host at " + HostName() + " answered but did not let this machine in within " +
+                 std::to_string((settings_.connectTimeoutMs + settings_.welcomeMs) / 1000) + " s");
+        else
+            Fail("No answer from " + HostName() + " within " +
+                 std::to_string(settings_.connectTimeoutMs / 1000) + " s");
+        return;
+    }
+    if (EnetTransport::Silent(*server_, hostHeard_, std::chrono::milliseconds(settings_.silenceMs)))
+        Fail("Lost the host: nothing heard for " + std::to_string(settings_.silenceMs / 1000) +
+             " s");
+}
+
+void JoinSession::SendHello() {
+    transport_->Send(server_, Hello{settings_.seats}, settings_.protocolVersion);
+}
+
+void JoinSession::SendTrips() {
+    if (phase_ == Phase::Connecting) {
+        // A welcome held up on a lossy link holds up all the host sends behind it, and this
+        // machine would send nothing the host hears: the hello again says it is still here.
+        // Loose, so that it is not held behind a lost first hello on the reliable channel.
+        if (server_ && server_->state == ENET_PEER_STATE_CONNECTED)
+            transport_->SendLoose(server_, Hello{settings_.seats}, settings_.protocolVersion);
+        return;
+    }
+    transport_->SendBare(server_, Trip{});
+}
+
+std::map<std::uint8_t, std::uint8_t> JoinSession::BattlePeers(const net::StartBattle& start,
+                                                              std::uint8_t ownSeats) const {
+    // A joined machine exchanges only with the host, which relays the others' commands.
+    return {{kHostMachine, std::uint8_t(start.seats & ~ownSeats)}};
+}
+
+ENetPeer* JoinSession::PeerOf(std::uint8_t machine) const {
+    return machine == kHostMachine ? server_ : nullptr;
+}
+
+std::vector<ENetPeer*> JoinSession::Connections() const {
+    if (!server_) return {};
+    return {server_};
+}
+
+std::uint32_t JoinSession::RoundTrip() const {
+    return server_ ? server_->roundTripTime + othersTrip_ : 0;
+}
+
+} // namespace net

@@ -1,0 +1,52 @@
+#pragma once
+// A joined machine's part of a session: connecting to the host, waiting for its welcome over
+// a lossy link, and then following the host: its roster, its starts, its drops and its end.
+
+#include "net/Session.h"
+
+namespace net {
+
+class JoinSession final : public Session {
+  public:
+    explicit JoinSession(const SessionSettings& settings);
+    ~JoinSession() override;
+
+    bool IsHost() const override { return false; }
+
+  private:
+    void Connected(ENetPeer* peer) override;
+    void Disconnected(ENetPeer* peer) override;
+    void Heard(ENetPeer* peer) override;
+    std::optional<Sender> SenderOf(ENetPeer* peer) const override;
+    std::uint8_t MachineOf(ENetPeer* peer) const override;
+    Role OwnRole() const override { return Role::Joiner; }
+    bool OtherVersion(ENetPeer* peer, std::uint8_t version) override;
+    void Take(ENetPeer* peer, const net::Message& message) override;
+    void Housekeep() override;
+    void SendTrips() override;
+    std::map<std::uint8_t, std::uint8_t> BattlePeers(const net::StartBattle& start,
+                                                     std::uint8_t ownSeats) const override;
+    ENetPeer* PeerOf(std::uint8_t machine) const override;
+    std::vector<ENetPeer*> Connections() const override;
+    std::vector<ENetPeer*> Links() const override { return Connections(); }
+    std::uint32_t RoundTrip() const override;
+    std::optional<std::chrono::milliseconds> DropIn(std::uint8_t,
+                                                    Clock::time_point) const override {
+        return std::nullopt; // only the host drops machines
+    }
+    std::string RosterTitle() const override;
+
+    // A connection attempt to the host.
+    bool Connect();
+    void SendHello();
+    std::string HostName() const;
+
+    ENetAddress hostAddress_{};
+    ENetPeer* server_ = nullptr; // the host, owned by the transport
+    Clock::time_point connectDeadline_;
+    Clock::time_point hostHeard_{};    // the last packet from the host
+    std::uint32_t othersTrip_ = 0;     // the host's word, see Trip
+    std::uint16_t battleUnderWay_ = 0; // running as we came in: not ours
+};
+
+} // namespace net
