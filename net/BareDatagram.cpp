@@ -14,7 +14,7 @@ constexpr std::size_t kMessageHeader = 4;
 constexpr std::size_t kKindAt = 3;
 
 bool OursByItsStart(const ENetHost& host) {
-    return host.receivedDataLength > kSecretBytes && (host.receivedData[0] >> 6) == 1;
+    return host.receivedDataLength >= 1 && (host.receivedData[0] >> 6) == 1;
 }
 
 std::uint32_t SecretAtStart(const std::uint8_t* data) {
@@ -80,7 +80,8 @@ int TakeBareDatagram(ENetHost* host, ENetEvent* event) {
     ENetPeer* peer = ConnectedPeerAt(*host, host->receivedAddress);
     if (!peer || !event) return 1; // a stranger's, or no one to hand it to
     const std::uint32_t secret = PeerSecret(*peer);
-    if (!SecretValid(secret) || SecretAtStart(host->receivedData) != secret)
+    if (!SecretValid(secret) || host->receivedDataLength < kSecretBytes ||
+        SecretAtStart(host->receivedData) != secret)
         return Hand(event, peer, kForgedChannel, enet_packet_create(nullptr, 0, 0));
     // Back into a whole message, as the decoder reads every packet.
     const std::size_t body = host->receivedDataLength - kSecretBytes;

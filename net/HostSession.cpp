@@ -237,15 +237,30 @@ void HostSession::DropStalled() {
     }
 }
 
+std::optional<HostSession::Clock::time_point>
+HostSession::SilenceDeadline(const Remote& remote, Clock::time_point now) const {
+    // A link that still acknowledges is not going silent: its silence would only be a guess.
+    // ENet pings an idle link every half second, so two pings unanswered say it has gone quiet.
+    constexpr std::chrono::milliseconds kQuietAfter{2 * ENET_PEER_PING_INTERVAL};
+    const auto silence = std::chrono::milliseconds(settings_.silenceMs);
+    const auto sinceAcknowledged =
+        std::chrono::milliseconds(enet_time_get() - remote.peer->lastReceiveTime);
+    if (sinceAcknowledged < kQuietAfter) return std::nullopt;
+    // As EnetTransport::Silent: nothing of its own heard, and nothing of ours acknowledged.
+    return std::max(remote.heard, now - sinceAcknowledged) + silence;
+}
+
 std::optional<std::chrono::milliseconds> HostSession::DropIn(std::uint8_t machine,
                                                              Clock::time_point now) const {
     const BattleExchange* battle = RunningBattle();
     if (!battle) return std::nullopt;
     for (const Remote& remote : remotes_) {
         if (remote.machine != machine || remote.stallBattle != battle->Start().battle) continue;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(StallDeadline(remote) - now);
-        return std::max(std::chrono::milliseconds(0), left);
+        // Whichever comes first: its stall, or the silence of a link gone quiet.
+        Clock::time_point drop = StallDeadline(remote);
+        if (const auto silent = SilenceDeadline(remote, now)) drop = std::min(drop, *silent);
+        return std::max(std::chrono::milliseconds(0),
+                        std::chrono::duration_cast<std::chrono::milliseconds>(drop - now));
     }
     return std::nullopt;
 }

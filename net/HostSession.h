@@ -64,6 +64,10 @@ class HostSession final : public Session {
     // When a machine whose commands stopped moving is dropped: the one rule the drop and the
     // countdown on the screen both use.
     Clock::time_point StallDeadline(const Remote& remote) const;
+    // When a machine whose link has gone quiet is dropped for its silence; none while the link
+    // still acknowledges what we send.
+    std::optional<Clock::time_point> SilenceDeadline(const Remote& remote,
+                                                     Clock::time_point now) const;
     void TrackStall(Remote& remote, const BattleExchange& battle, Clock::time_point now);
     void BroadcastRoster();
     std::uint8_t FreeSeats() const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "net/Session.h"
@@ -60,6 +61,7 @@ SessionSettings Quick() {
     settings.port = 0;
     settings.connectTimeoutMs = 2000;
     settings.silenceMs = 1000;
+    settings.welcomeMs = 1500;
     settings.helloMs = 500;
     return settings;
 }
@@ -560,4 +562,246 @@ TEST_F(NetSession, AMachineTakingADroppedMachinesPlayersMidBattleHasNoPartInIt) 
     EXPECT_FALSE(host.session->DesyncTick());
     EXPECT_FALSE(joiner.session->DesyncTick());
     EXPECT_EQ(host.session->Counters().refused[Refusal::NotInBattle], 101u);
+}
+
+namespace {
+
+// A relay on 127.0.0.1 between one joiner and the host. The host sees the relay's back socket
+// as the joiner's address and port, so whatever anyone else sends into the relay reaches the
+// host from the joiner's own address: a forgery, as the host sees it, with no raw sockets.
+struct Relay {
+    explicit Relay(std::uint16_t hostPort) {
+        enet_address_set_host(&host, "127.0.0.1");
+        host.port = hostPort;
+        for (ENetSocket* socket : {&front, &back}) {
+            *socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+            ENetAddress any{};
+            enet_address_set_host(&any, "127.0.0.1");
+            enet_socket_bind(*socket, &any);
+            enet_socket_set_option(*socket, ENET_SOCKOPT_NONBLOCK, 1);
+        }
+    }
+    ~Relay() {
+        enet_socket_destroy(front);
+        enet_socket_destroy(back);
+    }
+    std::uint16_t Port() const {
+        ENetAddress address{};
+        enet_socket_get_address(front, &address);
+        return address.port;
+    }
+    void Pump() {
+        std::uint8_t data[2048];
+        ENetBuffer buffer{data, sizeof data};
+        ENetAddress from{};
+        for (int length; (length = enet_socket_receive(front, &from, &buffer, 1)) > 0;) {
+            if (!client) client = from; // the joiner; anyone else is a forger
+            ENetBuffer out{data, std::size_t(length)};
+            enet_socket_send(back, &host, &out, 1);
+        }
+        for (int length; (length = enet_socket_receive(back, &from, &buffer, 1)) > 0;) {
+            ENetBuffer out{data, std::size_t(length)};
+            if (client) enet_socket_send(front, &*client, &out, 1);
+        }
+    }
+    ENetSocket front{}, back{};
+    ENetAddress host{};
+    std::optional<ENetAddress> client;
+};
+
+} // namespace
+
+TEST_F(NetSession, AForgedDatagramFromAMachinesOwnAddressChangesNothing) {
+    const EnetLibrary library;
+    Player& host = Host(0b0001);
+    Relay relay(host.session->Port());
+    SessionSettings settings = Quick();
+    settings.port = relay.Port();
+    settings.seats = 0b0010;
+    players.push_back(std::make_unique<Player>());
+    Player& joiner = *players.back();
+    joiner.session = Session::Join(settings);
+    ASSERT_TRUE(RunUntil([&] {
+        relay.Pump();
+        return joiner.session->CurrentPhase() != Session::Phase::Connecting;
+    }));
+    ASSERT_EQ(joiner.session->CurrentPhase(), Session::Phase::Menu) << joiner.session->Message();
+    host.session->StartBattle(5); // battle 1
+    ASSERT_TRUE(RunUntil([&] {
+        relay.Pump();
+        return host.states.size() >= 30 && joiner.states.size() >= 30;
+    }));
+
+    // Into the relay, so from the joiner's address and port: whole messages as they were once
+    // sent bare, and frames with guessed secrets, of every kind that could harm.
+    const ENetSocket forger = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ENetAddress to{};
+    enet_address_set_host(&to, "127.0.0.1");
+    to.port = relay.Port();
+    const std::uint32_t tick = host.session->NextTick();
+    std::uint32_t guess = 12345;
+    int sent = 0;
+    for (std::uint32_t n = 0; n < 40; ++n) {
+        TickCommand lie;
+        lie.Escape = true;
+        for (const Message& message :
+             {Message{ReturnToMenu{1, StopReason::Desync, tick + n}}, Message{Goodbye{}},
+              Message{Digest{1, tick + n, 0xBAD}},
+              Message{Bundle{1, tick + n, tick + n, {{0b0010, {lie, lie}}}}}}) {
+            std::vector<std::uint8_t> whole = Encode(message);
+            guess = guess * 1664525u + 1013904223u;
+            const std::uint32_t secret = MakeSecret(guess);
+            std::vector<std::uint8_t> framed{std::uint8_t(secret >> 24), std::uint8_t(secret >> 16),
+                                             std::uint8_t(secret >> 8), std::uint8_t(secret)};
+            framed.insert(framed.end(), whole.begin() + 3, whole.end());
+            for (std::vector<std::uint8_t>* bytes : {&whole, &framed}) {
+                ENetBuffer buffer{bytes->data(), bytes->size()};
+                enet_socket_send(forger, &to, &buffer, 1);
+                ++sent;
+            }
+        }
+        relay.Pump();
+    }
+    enet_socket_destroy(forger);
+    const std::size_t before = host.states.size();
+    ASSERT_TRUE(RunUntil([&] {
+        relay.Pump();
+        return host.states.size() > before + 120 && joiner.states.size() > before + 120;
+    }));
+    ExpectSameStates(host, joiner, before + 120);
+    EXPECT_FALSE(host.session->DesyncTick());
+    EXPECT_EQ(host.session->CurrentPhase(), Session::Phase::Battle);
+    EXPECT_EQ(joiner.session->CurrentPhase(), Session::Phase::Battle);
+    EXPECT_EQ(host.session->CurrentRoster().machines.size(), 2u);
+    EXPECT_FALSE(host.endedAt);
+    EXPECT_EQ(host.session->Counters().forged, std::uint64_t(sent));
+}
+
+TEST_F(NetSession, AMachineJoiningIntoADroppedMachinesPlayersPlaysFromTheNextBattle) {
+    Player& host = Host(0b0001);
+    Player& joiner = Join(0b0010);
+    Player& leaving = Join(0b1100);
+    host.session->StartBattle(5); // battle 1
+    ASSERT_TRUE(RunTicks(60));
+    leaving.frozen = true;
+    ASSERT_TRUE(RunUntil([&] { return host.session->CurrentRoster().machines.size() == 2; }));
+    Player& late = Join(0b1100); // the dropped machine's players, battle 1 still running
+    ASSERT_EQ(late.session->CurrentPhase(), Session::Phase::Menu) << late.session->Message();
+    const std::size_t before = host.states.size();
+    ASSERT_TRUE(RunUntil([&] { return host.states.size() > before + 120; }));
+    EXPECT_TRUE(late.session->BattleWithoutUs());
+    EXPECT_TRUE(late.states.empty()) << "it ran battle 1 as its own";
+    EXPECT_EQ(late.session->CurrentPhase(), Session::Phase::Menu);
+    EXPECT_EQ(host.session->Counters().refused.Total(), 0u);
+
+    // Battle 1 ends; in battle 2 the newcomer plays its players with everyone.
+    host.escapeAt = host.session->NextTick() + 5;
+    ASSERT_TRUE(RunUntil([&] { return host.endedAt && joiner.endedAt; }));
+    ASSERT_TRUE(RunUntil([&] {
+        return host.session->CurrentPhase() == Session::Phase::Menu &&
+               joiner.session->CurrentPhase() == Session::Phase::Menu;
+    }));
+    const std::size_t hostFrom = host.states.size();
+    host.session->StartBattle(6);
+    ASSERT_TRUE(RunUntil([&] { return late.states.size() >= 60; }));
+    ASSERT_GE(host.states.size(), hostFrom + 60);
+    for (std::size_t tick = 0; tick < 60; ++tick)
+        ASSERT_EQ(late.states[tick], host.states[hostFrom + tick]) << "battle 2, tick " << tick;
+    EXPECT_FALSE(late.session->BattleWithoutUs());
+}
+
+TEST_F(NetSession, FortyIdleConnectionsDoNotKeepARealJoinerOut) {
+    const EnetLibrary library;
+    Player& host = Host(0b0001, 3000);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int n = 0; n < 40; ++n)
+        idle.push_back(std::make_unique<RawClient>(host.session->Port()));
+    // Every slot the host has is tried at once, and kept busy while the joiner comes.
+    const auto until = Clock::now() + std::chrono::milliseconds(300);
+    ASSERT_TRUE(RunUntil([&] {
+        for (auto& client : idle)
+            client->Service();
+        return Clock::now() > until;
+    }));
+    SessionSettings settings = Quick();
+    settings.port = host.session->Port();
+    settings.seats = 0b0010;
+    players.push_back(std::make_unique<Player>());
+    Player& joiner = *players.back();
+    joiner.session = Session::Join(settings);
+    ASSERT_TRUE(RunUntil([&] {
+        for (auto& client : idle)
+            client->Service();
+        return joiner.session->CurrentPhase() != Session::Phase::Connecting;
+    }));
+    EXPECT_EQ(joiner.session->CurrentPhase(), Session::Phase::Menu) << joiner.session->Message();
+    EXPECT_EQ(host.session->CurrentRoster().machines.size(), 2u);
+}
+
+// The countdown on the battle screen against the drop itself: sampled at every poll while the
+// host waits, each "dropped in" names a moment, and the drop must come at that moment, give or
+// take a poll.
+class NetStallCountdown : public NetSession {
+  protected:
+    struct Seen {
+        std::vector<Clock::time_point> predicted; // poll time + dropIn
+        std::optional<Clock::time_point> dropped;
+    };
+    template <typename Also> Seen WatchUntilDropped(Player& host, std::size_t machines, Also also) {
+        Seen seen;
+        RunUntil([&] {
+            also();
+            const Clock::time_point now = Clock::now();
+            if (host.session->CurrentRoster().machines.size() < machines) {
+                seen.dropped = now;
+                return true;
+            }
+            if (const auto wait = host.session->Waiting(); wait && wait->dropIn)
+                seen.predicted.push_back(now + *wait->dropIn);
+            return false;
+        });
+        return seen;
+    }
+    static void ExpectCountdownMeetsTheDrop(const Seen& seen) {
+        ASSERT_TRUE(seen.dropped) << "never dropped";
+        ASSERT_GT(seen.predicted.size(), 10u) << "no countdown shown";
+        // One poll here is a few ms; a whole second off is the fault this guards.
+        const auto slack = std::chrono::milliseconds(150);
+        for (const Clock::time_point predicted : seen.predicted) {
+            const auto off =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*seen.dropped - predicted);
+            ASSERT_LE(std::abs(off.count()), slack.count())
+                << "the countdown said the drop comes " << off.count() << " ms before it did";
+        }
+    }
+};
+
+TEST_F(NetStallCountdown, AJoinerThatStallsAfterItsFirstCommands) {
+    Player& host = Host(0b0001);
+    Player& joiner = Join(0b0010);
+    host.session->StartBattle(5);
+    ASSERT_TRUE(RunTicks(60));
+    joiner.stalled = true; // polls, so ENet answers for it, but runs no tick
+    ExpectCountdownMeetsTheDrop(WatchUntilDropped(host, 2, [] {}));
+}
+
+TEST_F(NetStallCountdown, AJoinerThatNeverAnswersAfterItsWelcome) {
+    const EnetLibrary library;
+    Player& host = Host(0b0001);
+    // Welcomed, and ENet keeps its link alive, but it never sends a command.
+    RawClient mute(host.session->Port());
+    bool helloSent = false;
+    ASSERT_TRUE(RunUntil([&] {
+        mute.Service();
+        if (mute.connected && !helloSent) {
+            const std::vector<std::uint8_t> hello = Encode(Hello{0b0010});
+            enet_peer_send(
+                mute.peer, 0,
+                enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+            helloSent = true;
+        }
+        return host.session->CurrentRoster().machines.size() == 2;
+    }));
+    host.session->StartBattle(5);
+    ExpectCountdownMeetsTheDrop(WatchUntilDropped(host, 2, [&] { mute.Service(); }));
 }
