@@ -21,6 +21,7 @@
 #include "game/BattleRules.h"
 #include "game/GameForm.h"
 #include "game/MenuButtons.h"
+#include "platform/StopSignals.h"
 #include "replay/ReplayRunner.h"
 #include "replay/ScriptFile.h"
 #include "replay/SessionDriver.h"
@@ -124,8 +125,13 @@ int main(int argc, char** argv) {
     }
     if (shotsDir) options.shots = *shotsDir;
 
+    // Ctrl-C ends the run at the next frame period, with the files written and the session left.
+    const StopSignals stop;
+    if (network) network->interrupted = [&stop] { return stop.Received() != 0; };
     std::unique_ptr<SessionDriver> driver;
-    options.beforePeriod = [&driver] { return !driver || driver->WaitForTick(); };
+    options.beforePeriod = [&driver, &stop] {
+        return stop.Received() == 0 && (!driver || driver->WaitForTick());
+    };
     try {
         std::optional<WavWriter> audio;
         if (audioPath) {
@@ -159,6 +165,10 @@ int main(int argc, char** argv) {
             std::cerr << kProgram << "a session's recording: " << recorded->BattleTicks()
                       << " battle ticks, " << recorded->DigestsChecked()
                       << " shared digests as recorded\n";
+        if (stop.Received() != 0) {
+            std::cerr << kProgram << "stopped by a signal\n";
+            return 128 + stop.Received();
+        }
         if (driver) {
             std::cerr << "spacebattle-replay: session " << driver->Figures() << "\n";
             if (!driver->Problem().empty()) {

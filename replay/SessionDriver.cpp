@@ -39,6 +39,7 @@ bool SessionDriver::WaitForTick() {
             return false;
         }
         if (session_->CurrentPhase() == Session::Phase::Ended) return false;
+        if (settings_.interrupted && settings_.interrupted()) return false;
         if (CanRun() && (!settings_.realtime || Clock::now() >= nextTick_)) break;
         if (Clock::now() - lastProgress > std::chrono::milliseconds(settings_.stallLimitMs)) {
             problem_ = "No progress in the session for " +

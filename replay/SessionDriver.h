@@ -4,6 +4,7 @@
 // other machines take.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@ struct SessionDriverSettings {
     int peers = 1;                      // hosting: machines in all before the first tick
     bool realtime = false;              // at most 60 ticks a second, as a real game runs
     std::uint32_t stallLimitMs = 60000; // no progress this long ends the run with an error
+    std::function<bool()> interrupted;  // true ends a wait for the session at once
 };
 
 // Whether a headless machine of a session runs its next frame period now: when the game would

@@ -56,4 +56,25 @@ done
 [ -s "$E2E_TMP/shots/menu.png" ] || e2e_fail "no shot"
 # 3 frame periods of mono 16-bit sound at 44100 Hz after a 44-byte header.
 [ "$(stat -c %s "$E2E_TMP/menu.wav")" -eq $((44 + 3 * 735 * 2)) ] || e2e_fail "the sound file's size"
+# Ctrl-C (SIGINT, which a shell leaves ignored in a job it starts in the background) and
+# SIGTERM end a long run at once, with the state log whole to its last line.
+printf 'run 1000000\n' >"$E2E_TMP/long.replay"
+for sig in INT TERM; do
+    "$REPLAY" "$E2E_TMP/long.replay" --state "$E2E_TMP/long-$sig.jsonl" 2>"$E2E_TMP/long-$sig.err" &
+    pid=$!
+    sleep 1
+    kill -s "$sig" "$pid"
+    deadline=$((SECONDS + 3))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || { kill -9 "$pid"; e2e_fail "SIG$sig did not end the run"; }
+        sleep 0.05
+    done
+    status=0
+    wait "$pid" || status=$?
+    want=$((128 + $(kill -l "$sig")))
+    [ "$status" = "$want" ] || e2e_fail "SIG$sig: status $status, want $want: $(cat "$E2E_TMP/long-$sig.err")"
+    [ "$(tail -c 2 "$E2E_TMP/long-$sig.jsonl")" = "}" ] ||
+        e2e_fail "SIG$sig: the state log ends mid-line"
+    e2e_log "SIG$sig: ended with status $status after $(wc -l <"$E2E_TMP/long-$sig.jsonl") ticks"
+done
 e2e_log "passed"
