@@ -1,6 +1,8 @@
 // The sound, display, network and match pages: a few values each.
 #include <string>
+#include <vector>
 
+#include "settings/SettingsTable.h"
 #include "setup/SetupPages.h"
 #include "setup/SetupUi.h"
 
@@ -17,7 +19,8 @@ void DrawSoundPage(SetupState& state) {
     ImGui::SetNextItemWidth(300);
     {
         const OnSilver onSilver;
-        ImGui::SliderInt("##volume", &state.settings.volume, 0, 100, "%d",
+        static const auto volume = settings::LimitsOf("sound", "volume");
+        ImGui::SliderInt("##volume", &state.settings.volume, volume.low, volume.high, "%d",
                          ImGuiSliderFlags_AlwaysClamp);
     }
     ImGui::SameLine();
@@ -67,7 +70,8 @@ void DrawNetworkPage(SetupState& state) {
     int port = s.port;
     {
         const OnSilver onSilver;
-        if (ImGui::InputInt("##port", &port, 1, 100) && port >= 1 && port <= 65535)
+        static const auto ports = settings::LimitsOf("network", "port");
+        if (ImGui::InputInt("##port", &port, 1, 100) && port >= ports.low && port <= ports.high)
             s.port = std::uint16_t(port);
     }
     Label("Host to join", kLabelWidth);
@@ -100,9 +104,20 @@ void DrawMatchPage(SetupState& state) {
     }
     ImGui::TextDisabled("0: single battles");
     ImGui::Separator();
-    static const char* const kPilots[] = {
-        settings::PilotName(settings::Pilot::Human), settings::PilotName(settings::Pilot::Easy),
-        settings::PilotName(settings::Pilot::Normal), settings::PilotName(settings::Pilot::Hard)};
+    // The game's levels, as the file names them.
+    static const std::vector<std::string> kPilotNames = [] {
+        std::vector<std::string> names;
+        const settings::SettingRow& row = settings::SettingRowOf("pilots", "#");
+        for (int place = 0; !row.choice(place).empty(); ++place)
+            names.emplace_back(row.choice(place));
+        return names;
+    }();
+    static const std::vector<const char*> kPilots = [] {
+        std::vector<const char*> names;
+        for (const std::string& name : kPilotNames)
+            names.push_back(name.c_str());
+        return names;
+    }();
     for (int seat = 0; seat < kPlayerCount; ++seat) {
         const std::string label = "Seat " + std::to_string(seat + 1) + " pilot";
         Label(label.c_str(), kLabelWidth);
@@ -110,9 +125,9 @@ void DrawMatchPage(SetupState& state) {
         int pilot = int(s.pilots[std::size_t(seat)]);
         const OnSilver onSilver;
         const std::string id = "##pilot" + std::to_string(seat);
-        if (ImGui::Combo(id.c_str(), &pilot, kPilots, IM_ARRAYSIZE(kPilots)) && pilot >= 0 &&
-            pilot <= 3)
-            s.pilots[std::size_t(seat)] = settings::Pilot(pilot);
+        if (ImGui::Combo(id.c_str(), &pilot, kPilots.data(), int(kPilots.size())) && pilot >= 0 &&
+            pilot < int(kPilots.size()))
+            s.pilots[std::size_t(seat)] = PilotLevel(pilot);
     }
 }
 

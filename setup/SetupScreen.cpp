@@ -99,7 +99,12 @@ bool Save(SetupState& state) {
     }
     const std::string error = settings::SaveSettingsFile(state.file, state.settings);
     state.statusIsError = !error.empty();
-    state.status = error.empty() ? "Saved to " + state.file.string() : error;
+    // Saving keeps no comments; the writer keeps a file that held more as FILE.bak.
+    state.status = error.empty() ? "Saved to " + state.file.string() +
+                                       " (comments are not kept; a file that had them is "
+                                       "kept as " +
+                                       settings::BackupPath(state.file).string() + ")"
+                                 : error;
     if (error.empty()) state.fileMessages.clear();
     return error.empty();
 }

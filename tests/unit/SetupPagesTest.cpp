@@ -129,7 +129,7 @@ TEST(SetupPads, AssigningKeepsEachPadWithOnePlayer) {
         for (int player = 0; player < kPlayerCount; ++player, code /= 5)
             ASSERT_TRUE(setup::AssignPad(s, player, code % 5));
         for (int player = 0; player < kPlayerCount; ++player)
-            for (int pad = 0; pad <= settings::kMostPads; ++pad) {
+            for (int pad = 0; pad <= kPlayerCount; ++pad) {
                 settings::Settings t = s;
                 ASSERT_TRUE(setup::AssignPad(t, player, pad));
                 EXPECT_EQ(t.pads[std::size_t(player)], pad);
@@ -142,7 +142,7 @@ TEST(SetupPads, AssigningKeepsEachPadWithOnePlayer) {
                     EXPECT_EQ(setup::PlayerOfPad(t, pad), player);
                 }
                 std::set<int> driven;
-                for (int n = 1; n <= settings::kMostPads; ++n)
+                for (int n = 1; n <= kPlayerCount; ++n)
                     driven.insert(setup::PlayerOfPad(t, n));
                 EXPECT_EQ(driven.size(), std::size_t(kPlayerCount))
                     << "every pad drives its own player";
@@ -152,9 +152,9 @@ TEST(SetupPads, AssigningKeepsEachPadWithOnePlayer) {
 
 TEST(SetupPads, PlugOrderAndRefusals) {
     settings::Settings s;
-    for (int pad = 1; pad <= settings::kMostPads; ++pad)
+    for (int pad = 1; pad <= kPlayerCount; ++pad)
         EXPECT_EQ(setup::PlayerOfPad(s, pad), pad - 1);
-    for (const int pad : {0, -1, settings::kMostPads + 1})
+    for (const int pad : {0, -1, kPlayerCount + 1})
         EXPECT_EQ(setup::PlayerOfPad(s, pad), -1);
     // Pad 1 given to player 3: the other pads drive players 1, 2 and 4 in plug order.
     ASSERT_TRUE(setup::AssignPad(s, 2, 1));
@@ -232,10 +232,10 @@ TEST(SetupMatch, RoundsStayInRange) {
              {0, 0},
              {1, 1},
              {3, 3},
-             {settings::kMostMatchRounds, settings::kMostMatchRounds},
-             {settings::kMostMatchRounds + 1, settings::kMostMatchRounds},
+             {BattleRules::kMostRoundsToWin, BattleRules::kMostRoundsToWin},
+             {BattleRules::kMostRoundsToWin + 1, BattleRules::kMostRoundsToWin},
              {-1, 0},
-             {1 << 30, settings::kMostMatchRounds}}) {
+             {1 << 30, BattleRules::kMostRoundsToWin}}) {
         settings::Settings s;
         setup::ChooseMatchRounds(s, asked);
         EXPECT_EQ(s.matchRounds, kept) << asked;
