@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <set>
 #include <system_error>
 
 #include "net/SessionAddress.h"
@@ -74,6 +73,17 @@ struct Document {
     std::map<std::string, int> asideTables; // placeholder table -> its line
 };
 
+// Whether a line opens a value that may run over several lines: a long string, a list or an
+// inline table. One left open is found only where the file ends or at a later line.
+bool OpensValue(const std::string& line) {
+    if (line.find("\"\"\"") != std::string::npos || line.find("'''") != std::string::npos)
+        return true;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) return false;
+    const std::size_t value = line.find_first_not_of(" \t", equals + 1);
+    return value != std::string::npos && (line[value] == '[' || line[value] == '{');
+}
+
 Document ParseSettingAside(std::string_view text, const std::string& name) {
     Document document;
     std::vector<std::string> lines;
@@ -83,17 +93,43 @@ Document ParseSettingAside(std::string_view text, const std::string& name) {
         if (end == text.npos) break;
         at = end + 1;
     }
-    std::set<int> aside;
+    const std::vector<std::string> original = lines;
+    auto blank = [&](int line) {
+        return original[std::size_t(line - 1)].find_first_not_of(" \t\r") == std::string::npos;
+    };
+    std::map<int, Message> aside; // by line
     for (int tries = 0;; ++tries) {
         std::string work;
         for (std::size_t n = 0; n < lines.size(); ++n)
             work += lines[n] + (n + 1 < lines.size() ? "\n" : "");
         try {
             document.root = toml::parse(work, name);
+            for (auto& [line, message] : aside)
+                document.messages.push_back(std::move(message));
             return document;
         } catch (const toml::parse_error& error) {
-            const int line = int(error.source().begin.line);
-            const std::string what(error.description());
+            int line = int(error.source().begin.line);
+            std::string what(error.description());
+            const bool here =
+                line >= 1 && line <= int(lines.size()) && !aside.contains(line) && !blank(line);
+            if (!here && tries < kMostLinesAside) {
+                // A value opened before and never closed: the line that opened it goes aside,
+                // and the lines set aside after it come back.
+                int opener = std::min(line, int(lines.size()));
+                while (opener >= 1 &&
+                       (aside.contains(opener) || !OpensValue(original[std::size_t(opener - 1)])))
+                    --opener;
+                if (opener >= 1) {
+                    for (auto at = aside.upper_bound(opener); at != aside.end();) {
+                        lines[std::size_t(at->first - 1)] = original[std::size_t(at->first - 1)];
+                        std::erase_if(document.asideTables,
+                                      [&](const auto& t) { return t.second == at->first; });
+                        at = aside.erase(at);
+                    }
+                    line = opener;
+                    what = "a value opened here is not closed";
+                }
+            }
             if (tries >= kMostLinesAside || line < 1 || line > int(lines.size()) ||
                 aside.contains(line)) {
                 document.messages = {{line, what + "; the file cannot be read past it, so every "
@@ -101,18 +137,16 @@ Document ParseSettingAside(std::string_view text, const std::string& name) {
                 document.asideTables.clear();
                 return document;
             }
-            aside.insert(line);
             std::string& bad = lines[std::size_t(line - 1)];
             const auto first = bad.find_first_not_of(" \t");
             if (first != std::string::npos && bad[first] == '[') {
                 const std::string placeholder = kAsideTable + std::to_string(line);
                 document.asideTables[placeholder] = line;
                 bad = "[\"" + placeholder + "\"]";
-                document.messages.push_back(
-                    {line, what + "; this table and the lines under it are left aside"});
+                aside[line] = {line, what + "; this table and the lines under it are left aside"};
             } else {
                 bad.clear();
-                document.messages.push_back({line, what + "; this line is left aside"});
+                aside[line] = {line, what + "; this line is left aside"};
             }
         }
     }

@@ -224,6 +224,22 @@ const std::vector<FileCase>& FileCases() {
              s.pilots[1] = PilotLevel::Hard;
          },
          {"2: ", "5: ", "6: "}},
+        // A value left open shows only where the file ends, or at a later line: the line
+        // that opened it goes aside, and the lines after it count.
+        {"a long string left open",
+         "[sound]\nvolume = \"\"\"5\nbalance = true\n[match]\nrounds = 3\n",
+         [](Settings& s) {
+             s.balance = true;
+             s.matchRounds = 3;
+         },
+         {"2: a value opened here is not closed; this line is left aside"}},
+        {"a list left open before a table",
+         "[sound]\nvolume = [5\nbalance = true\n[match]\nrounds = 3\n",
+         [](Settings& s) {
+             s.balance = true;
+             s.matchRounds = 3;
+         },
+         {"2: a value opened here is not closed"}},
         {"more broken lines than are set aside gives up on the file",
          (std::string("[sound]\nvolume = 5\n") +
           [] {
@@ -586,6 +602,32 @@ TEST(SettingsFileTest, OneBrokenLineCostsOnlyThatLine) {
         EXPECT_TRUE(std::any_of(withBadLine.messages.begin(), withBadLine.messages.end(),
                                 [&](const std::string& m) { return m.starts_with(named); }))
             << Listed(withBadLine.messages);
+    }
+}
+
+// Whatever a few changed bytes do to a file, reading it ends, names lines of the file, and
+// says the file was not read whole exactly when it names something.
+TEST(SettingsFileTest, AnyDamageIsNamedByItsLine) {
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::string text = RandomValidFile(random);
+        if (text.empty()) continue;
+        const int changes = 1 + int(random() % 5);
+        for (int n = 0; n < changes; ++n) {
+            const std::size_t at = random() % text.size();
+            static const char kTroublemakers[] = "[]=\"#'\\\n.,{}x \x01\xff";
+            text[at] = random() % 2 ? char(random() % 256)
+                                    : kTroublemakers[random() % (sizeof kTroublemakers - 1)];
+        }
+        const LoadedSettings loaded = settings::ParseSettings(text, "f");
+        const long lines = std::count(text.begin(), text.end(), '\n') + 1;
+        for (const std::string& message : loaded.messages) {
+            ASSERT_TRUE(message.starts_with("f:")) << message;
+            const long line = std::stol(message.substr(2));
+            EXPECT_TRUE(line >= 1 && line <= lines) << message << "\n" << text;
+        }
+        EXPECT_EQ(loaded.complete, loaded.messages.empty());
     }
 }
 
