@@ -3,12 +3,20 @@
 # port the host's file names, `--join` alone joins the host and port the joiner's file names,
 # and each machine drives the players its file names (the host player 2, the joiner player 3,
 # neither of them a session's default). Each presses its own player's key and one of another
-# player's: the host's recording shows players 2 and 3 moving and player 1 never.
+# player's: the host's recording shows players 2 and 3 moving and player 1 never. `--join`
+# alone, with no host in the file either, is a usage error.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # shellcheck source-path=SCRIPTDIR source=two_games.sh
 source "$(dirname "$0")/two_games.sh"
+
+printf '[network]\nport = 7000\n' >"$E2E_TMP/nohost.toml"
+status=0
+"$SPACEBATTLE" --settings "$E2E_TMP/nohost.toml" --join 2>"$E2E_TMP/nohost.err" || status=$?
+[ "$status" = 2 ] || e2e_fail "--join with no host anywhere ended with $status, want 2"
+grep -q "join needs a host" "$E2E_TMP/nohost.err" ||
+    e2e_fail "--join with no host anywhere: $(head -1 "$E2E_TMP/nohost.err")"
 
 # A free port: the one the system gave a relay, once the relay is gone.
 start_relay 9 --drop 0 --delay 0-0
