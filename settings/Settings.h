@@ -21,7 +21,8 @@ KeyTable ClassicKeys();
 enum class DisplayMode { Classic, Desktop, Window };
 
 struct Settings {
-    // Every field takes its row's default (SettingsTable.cpp).
+    // Every field with a row takes the row's default (SettingsTable.cpp); the values written
+    // below are only placeholders.
     Settings();
 
     KeyTable keys;
