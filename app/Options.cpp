@@ -4,8 +4,6 @@
 
 #include "app/SessionOptionRules.h"
 
-#include "net/Packet.h"
-
 #include <array>
 #include <vector>
 
@@ -50,20 +48,25 @@ const std::array<OptionRow<Options>, 11> kOptionTable{{
          return std::string();
      }},
     {"--host", OptionValue::Optional, "PORT",
-     "host a network session on UDP PORT (7493 if not given)",
+     "host a network session on UDP PORT (the settings file's port if not given)",
      [](Options& o, std::optional<std::string_view> value) {
-         o.hostPort = net::kDefaultPort;
+         o.host = true;
          if (!value) return std::string();
          const auto port = net::ParsePort(*value);
          if (const auto* problem = std::get_if<std::string>(&port)) return *problem;
          o.hostPort = std::get<std::uint16_t>(port);
          return std::string();
      }},
-    {"--join", OptionValue::Required, "HOST[:PORT]", "join the network session hosted there",
+    {"--join", OptionValue::Optional, "HOST[:PORT]",
+     "join the network session hosted there (the settings file's host if not given)",
      [](Options& o, std::optional<std::string_view> value) {
+         o.join = true;
+         if (!value) return std::string();
          const auto where = net::ParseHostAndPort(*value);
          if (const auto* problem = std::get_if<std::string>(&where)) return *problem;
-         o.join = std::get<net::HostAndPort>(where);
+         o.joinAddress = std::get<net::HostAndPort>(where);
+         // Port 0: none given, the settings file's then.
+         if (value->find(':') == std::string_view::npos) o.joinAddress->port = 0;
          return std::string();
      }},
     {"--players", OptionValue::Required, "LIST",
@@ -103,9 +106,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     CommandLine line;
     line.options = parsed.values;
     if (parsed.error.empty())
-        parsed.error =
-            SessionOptionProblem(line.options.hostPort.has_value(), line.options.join.has_value(),
-                                 line.options.players, !line.options.rules.Plain());
+        parsed.error = SessionOptionProblem(line.options.host, line.options.join,
+                                            line.options.players, !line.options.rules.Plain());
     if (!parsed.error.empty()) {
         line.action = CommandLineAction::Fail;
         line.error = parsed.error;
@@ -147,6 +149,34 @@ BattleRules ChosenRules(const Options& options, const settings::Settings& chosen
             std::uint8_t(std::clamp(chosen.matchRounds, 0, BattleRules::kMostRoundsToWin));
     if (!rules.HasPilots())
         for (std::size_t seat = 0; seat < rules.Seats.size(); ++seat)
-            rules.Seats[seat] = PilotLevel(int(chosen.pilots[seat]));
+            rules.Seats[seat] = chosen.pilots[seat];
     return rules;
+}
+
+std::variant<std::optional<SessionChoice>, std::string>
+ChosenSession(const Options& options, const settings::Settings& chosen) {
+    if (!options.host && !options.join) return std::optional<SessionChoice>();
+    SessionChoice session;
+    session.host = options.host;
+    session.players = options.players ? options.players : chosen.players;
+    if (options.host) {
+        session.port = options.hostPort.value_or(chosen.port);
+        return session;
+    }
+    if (options.joinAddress) {
+        session.hostName = options.joinAddress->host;
+        session.port = options.joinAddress->port ? options.joinAddress->port : chosen.port;
+        return session;
+    }
+    if (chosen.lastHost.empty())
+        return std::string("--join needs a host: give one, or set [network] host in the "
+                           "settings file");
+    const auto where = net::ParseHostAndPort(chosen.lastHost);
+    if (const auto* problem = std::get_if<std::string>(&where)) return *problem;
+    session.hostName = std::get<net::HostAndPort>(where).host;
+    // The host's own port when it names one, else the file's port.
+    session.port = chosen.lastHost.find(':') != std::string::npos
+                       ? std::get<net::HostAndPort>(where).port
+                       : chosen.port;
+    return session;
 }

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "app/OptionParser.h"
 #include "game/BattleRules.h"
@@ -23,10 +24,13 @@ struct Options {
     std::string record;   // --record FILE: the game is written there as a replay script
     std::string settings; // --settings FILE: read instead of the usual settings file
     ScreenRequest screen = ScreenRequest::ModeChange;
-    // A network session: host one on a port, or join one; the players this machine drives.
+    // A network session: host one (on PORT when given), or join one (HOST[:PORT] when given);
+    // what is not given comes from the settings file (ChosenSession).
+    bool host = false;
     std::optional<std::uint16_t> hostPort;
-    std::optional<net::HostAndPort> join;
-    std::uint8_t players = 0; // seat bits; 0 takes the session's defaults
+    bool join = false;
+    std::optional<net::HostAndPort> joinAddress; // port 0 when HOST comes alone
+    std::uint8_t players = 0;                    // seat bits; 0: not given
     // --match N and --pilots LIST: the battle's rules; plain without them.
     BattleRules rules;
     // Options added to the table in Options.cpp keep their values here.
@@ -54,6 +58,18 @@ std::string VersionText();
 
 // How the screen is taken: --window and --fullscreen go over the settings file's display.
 ScreenStart ChosenScreen(const Options& options, const settings::Settings& chosen);
+// A network session to host or join: the command line's port, host and players, else the
+// settings file's. `host` false is joining.
+struct SessionChoice {
+    bool host = false;
+    std::string hostName; // joining
+    std::uint16_t port = 0;
+    std::uint8_t players = 0; // 0 takes the session's defaults
+};
+// Nothing for a game on its own; an error message when --join names no host and neither does
+// the file.
+std::variant<std::optional<SessionChoice>, std::string>
+ChosenSession(const Options& options, const settings::Settings& chosen);
 // The battles' rules: --match and --pilots over the settings file's match and pilots. A joiner
 // has none: it plays by the rules the host sends with each battle.
 BattleRules ChosenRules(const Options& options, const settings::Settings& chosen);

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <variant>
 
 #include "app/Options.h"
 #include "app/Version.h"
@@ -63,8 +64,17 @@ int main(int argc, char** argv) {
     const settings::LoadedSettings loaded = LoadSettings(options);
     for (const std::string& message : loaded.messages)
         std::cerr << "spacebattle: " << message << "\n";
-    const settings::Settings& chosen = loaded.settings;
+    // The file's keys as written, unless two actions share one: the classic keys then, so
+    // that every player can play until the setup program mends the file.
+    settings::Settings chosen = loaded.settings;
+    chosen.keys = settings::PlayableKeys(chosen.keys);
     const BattleRules rules = ChosenRules(options, chosen);
+    const auto sessionChoice = ChosenSession(options, chosen);
+    if (const auto* problem = std::get_if<std::string>(&sessionChoice)) {
+        std::cerr << "spacebattle: " << *problem << "\n\n" << UsageText();
+        return 2;
+    }
+    const auto& sessionAsked = std::get<std::optional<SessionChoice>>(sessionChoice);
     ScreenOptions screen;
     screen.Start = ChosenScreen(options, chosen);
     screen.WindowWidth = chosen.windowWidth;
@@ -85,16 +95,15 @@ int main(int argc, char** argv) {
             recorder->Line(head);
     }
     std::unique_ptr<net::Session> session;
-    if (options.hostPort || options.join) {
+    if (sessionAsked) {
         net::SessionSettings settings;
-        settings.seats = options.players;
+        settings.seats = sessionAsked->players;
+        settings.port = sessionAsked->port;
         try {
-            if (options.hostPort) {
-                settings.port = *options.hostPort;
+            if (sessionAsked->host) {
                 session = net::Session::Host(settings);
             } else {
-                settings.hostName = options.join->host;
-                settings.port = options.join->port;
+                settings.hostName = sessionAsked->hostName;
                 session = net::Session::Join(settings);
                 if (!session->WaitUntilJoined()) {
                     ShowStartError(session->Message());

@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
         for (const std::string& message : loaded.messages)
             std::cerr << kProgram << message << "\n";
         chosen = loaded.settings;
+        chosen.keys = settings::PlayableKeys(chosen.keys); // as the game plays them
     }
 
     std::ofstream stateFile;

@@ -7,14 +7,6 @@
 
 namespace settings {
 
-const std::array<ActionField, 5> kActions{{
-    {"fire", "Fire", &TShipKeys::Fire},
-    {"faster", "Faster", &TShipKeys::SpeedUp},
-    {"slower", "Slower", &TShipKeys::SlowDown},
-    {"left", "Turn left", &TShipKeys::TurnLeft},
-    {"right", "Turn right", &TShipKeys::TurnRight},
-}};
-
 const std::vector<KeyPreset>& KeyPresets() {
     static const std::vector<KeyPreset> presets = [] {
         const KeyTable classic = ClassicKeys();

@@ -16,7 +16,13 @@ struct ActionField {
     const char* title; // as shown to players: "Fire"
     std::uint8_t TShipKeys::*key;
 };
-extern const std::array<ActionField, 5> kActions;
+inline constexpr std::array<ActionField, 5> kActions{{
+    {"fire", "Fire", &TShipKeys::Fire},
+    {"faster", "Faster", &TShipKeys::SpeedUp},
+    {"slower", "Slower", &TShipKeys::SlowDown},
+    {"left", "Turn left", &TShipKeys::TurnLeft},
+    {"right", "Turn right", &TShipKeys::TurnRight},
+}};
 
 struct KeyPreset {
     const char* name; // "classic"

@@ -23,18 +23,4 @@ const char* DisplayModeName(DisplayMode mode) {
     return "classic";
 }
 
-const char* PilotName(Pilot pilot) {
-    switch (pilot) {
-    case Pilot::Human:
-        return "human";
-    case Pilot::Easy:
-        return "easy";
-    case Pilot::Normal:
-        return "normal";
-    case Pilot::Hard:
-        return "hard";
-    }
-    return "human";
-}
-
 } // namespace settings

@@ -5,13 +5,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <map>
 #include <system_error>
 
 #include "net/SessionAddress.h"
 #include "platform/sdl/KeyNames.h"
 #include "settings/KeyPresets.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsTable.h"
 
 namespace settings {
 namespace {
@@ -21,319 +22,357 @@ struct Message {
     std::string text;
 };
 
-// Reads the tables of one file into `settings`, each value checked on its own; a bad value
-// leaves its default and adds a message.
+int LineOf(const toml::node& node) {
+    return int(node.source().begin.line);
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text.substr(0, 40)) {
+        const auto byte = static_cast<unsigned char>(c);
+        quoted += byte >= 0x20 && byte < 0x7f ? c : '?';
+    }
+    return quoted + (text.size() > 40 ? "...\"" : "\"");
+}
+
+std::string Found(const toml::node& node) {
+    if (const auto number = node.value_exact<std::int64_t>())
+        return ", not " + std::to_string(*number);
+    if (node.is_string()) return ", not " + Quoted(node.as_string()->get());
+    switch (node.type()) {
+    case toml::node_type::boolean:
+        return ", not true or false";
+    case toml::node_type::floating_point:
+        return ", not a number with a point";
+    case toml::node_type::table:
+        return ", not a table";
+    case toml::node_type::array:
+        return ", not a list";
+    default:
+        return ", not a date or time";
+    }
+}
+
+// Names and addresses, with a port or in brackets: nothing else goes to the resolver.
+bool PlainHost(const std::string& host) {
+    if (host.empty() || host.size() > 255) return false;
+    return std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
+               c == '[' || c == ']' || c == '_';
+    });
+}
+
+// A line that breaks the syntax is set aside and the rest parsed again, this many times at
+// most; a broken table header takes the lines under it aside too, as their table is unknown.
+constexpr int kMostLinesAside = 32;
+const std::string kAsideTable = " unreadable table on line ";
+
+struct Document {
+    std::optional<toml::table> root;
+    std::vector<Message> messages;
+    std::map<std::string, int> asideTables; // placeholder table -> its line
+};
+
+// Whether a line opens a value that may run over several lines: a long string, a list or an
+// inline table. One left open is found only where the file ends or at a later line.
+bool OpensValue(const std::string& line) {
+    if (line.find("\"\"\"") != std::string::npos || line.find("'''") != std::string::npos)
+        return true;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) return false;
+    const std::size_t value = line.find_first_not_of(" \t", equals + 1);
+    return value != std::string::npos && (line[value] == '[' || line[value] == '{');
+}
+
+Document ParseSettingAside(std::string_view text, const std::string& name) {
+    Document document;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find('\n', at);
+        lines.emplace_back(text.substr(at, end == text.npos ? text.npos : end - at));
+        if (end == text.npos) break;
+        at = end + 1;
+    }
+    const std::vector<std::string> original = lines;
+    auto blank = [&](int line) {
+        return original[std::size_t(line - 1)].find_first_not_of(" \t\r") == std::string::npos;
+    };
+    std::map<int, Message> aside; // by line
+    for (int tries = 0;; ++tries) {
+        std::string work;
+        for (std::size_t n = 0; n < lines.size(); ++n)
+            work += lines[n] + (n + 1 < lines.size() ? "\n" : "");
+        try {
+            document.root = toml::parse(work, name);
+            for (auto& [line, message] : aside)
+                document.messages.push_back(std::move(message));
+            return document;
+        } catch (const toml::parse_error& error) {
+            int line = int(error.source().begin.line);
+            std::string what(error.description());
+            const bool here =
+                line >= 1 && line <= int(lines.size()) && !aside.contains(line) && !blank(line);
+            if (!here && tries < kMostLinesAside) {
+                // A value opened before and never closed: the line that opened it goes aside,
+                // and the lines set aside after it come back.
+                int opener = std::min(line, int(lines.size()));
+                while (opener >= 1 &&
+                       (aside.contains(opener) || !OpensValue(original[std::size_t(opener - 1)])))
+                    --opener;
+                if (opener >= 1) {
+                    for (auto at = aside.upper_bound(opener); at != aside.end();) {
+                        lines[std::size_t(at->first - 1)] = original[std::size_t(at->first - 1)];
+                        std::erase_if(document.asideTables,
+                                      [&](const auto& t) { return t.second == at->first; });
+                        at = aside.erase(at);
+                    }
+                    line = opener;
+                    what = "a value opened here is not closed";
+                }
+            }
+            if (tries >= kMostLinesAside || line < 1 || line > int(lines.size()) ||
+                aside.contains(line)) {
+                document.messages = {{line, what + "; the file cannot be read past it, so every "
+                                                   "setting keeps its default"}};
+                document.asideTables.clear();
+                return document;
+            }
+            std::string& bad = lines[std::size_t(line - 1)];
+            const auto first = bad.find_first_not_of(" \t");
+            if (first != std::string::npos && bad[first] == '[') {
+                const std::string placeholder = kAsideTable + std::to_string(line);
+                document.asideTables[placeholder] = line;
+                bad = "[\"" + placeholder + "\"]";
+                aside[line] = {line, what + "; this table and the lines under it are left aside"};
+            } else {
+                bad.clear();
+                aside[line] = {line, what + "; this line is left aside"};
+            }
+        }
+    }
+}
+
+// Reads the document's settings by the rows of the table, each value checked on its own; a bad
+// value keeps its default and adds a message, and the file's other values still count.
 class Reader {
   public:
-    explicit Reader(Settings& settings) : s_(settings) {}
+    Reader(Settings& settings, const toml::table& root,
+           const std::map<std::string, int>& asideTables)
+        : s_(settings), root_(root), asideTables_(asideTables) {}
 
-    void Read(const toml::table& root) {
-        for (auto&& [key, node] : root) {
-            const std::string name(key.str());
-            const toml::table* table = node.as_table();
-            if (!table) {
-                Bad(node,
-                    "'" + name + "' is not a setting; settings sit in tables such as [sound]");
-                continue;
-            }
-            if (name == "keys")
-                Keys(*table);
-            else if (name == "pads")
-                Pads(*table);
-            else if (name == "sound")
-                Sound(*table);
-            else if (name == "display")
-                Display(*table);
-            else if (name == "network")
-                Network(*table);
-            else if (name == "match")
-                Match(*table);
-            else if (name == "pilots")
-                Pilots(*table);
-            else
-                Bad(node, "unknown table [" + name + "]");
-        }
+    void Read() {
+        for (const SettingRow& row : SettingRows())
+            for (int n = 0; n < row.count; ++n)
+                ReadRow(row, n);
+        Unknown(root_, "");
+        KeyClashes();
+        SharedPads();
+        WindowSize();
     }
 
     std::vector<Message> messages;
 
   private:
     void Bad(const toml::node& node, std::string text) {
-        messages.push_back({int(node.source().begin.line), std::move(text)});
+        messages.push_back({LineOf(node), std::move(text)});
     }
 
-    // A whole number in [low, high], or nothing with a message.
-    std::optional<std::int64_t> Number(const toml::node& node, const std::string& what,
-                                       std::int64_t low, std::int64_t high) {
-        const auto value = node.value_exact<std::int64_t>();
-        if (!value || *value < low || *value > high) {
-            Bad(node, what + " must be a whole number from " + std::to_string(low) + " to " +
-                          std::to_string(high) + Found(node) + "; keeping the default");
-            return std::nullopt;
+    const toml::node* Find(const std::string& table, const std::string& key) const {
+        const toml::table* at = &root_;
+        for (std::size_t start = 0; at;) {
+            const std::size_t dot = table.find('.', start);
+            const toml::node* next = at->get(table.substr(start, dot - start));
+            at = next ? next->as_table() : nullptr;
+            if (dot == std::string::npos) break;
+            start = dot + 1;
         }
-        return value;
+        return at ? at->get(key) : nullptr;
     }
 
-    std::optional<std::string> Text(const toml::node& node, const std::string& what) {
-        const auto value = node.value_exact<std::string>();
-        if (!value)
-            Bad(node, what + " must be text in quotes" + Found(node) + "; keeping the default");
-        return value;
+    void ReadRow(const SettingRow& row, int n) {
+        const std::string table = row.TableOf(n), key = row.KeyOf(n);
+        const toml::node* node = Find(table, key);
+        if (!node) return;
+        const std::string what = table + "." + key;
+        auto value = Convert(row, *node, what);
+        if (auto* problem = std::get_if<std::string>(&value)) {
+            Bad(*node, *problem + "; keeping the default");
+            return;
+        }
+        row.set(s_, n, std::get<SettingValue>(value));
+        taken_[what] = LineOf(*node);
     }
 
-    static std::string Found(const toml::node& node) {
-        if (const auto number = node.value_exact<std::int64_t>())
-            return ", not " + std::to_string(*number);
-        if (node.is_string()) return ", not " + Quoted(node.as_string()->get());
-        switch (node.type()) {
-        case toml::node_type::boolean:
-            return ", not true or false";
-        case toml::node_type::floating_point:
-            return ", not a number with a point";
-        case toml::node_type::table:
-            return ", not a table";
-        case toml::node_type::array:
-            return ", not a list";
+    static std::variant<SettingValue, std::string>
+    Convert(const SettingRow& row, const toml::node& node, const std::string& what) {
+        if (row.type == SettingType::Whole) {
+            const auto value = node.value_exact<std::int64_t>();
+            if (!value || *value < row.low || *value > row.high)
+                return what + " must be a whole number from " + std::to_string(row.low) + " to " +
+                       std::to_string(row.high) + Found(node);
+            return SettingValue(*value);
+        }
+        if (row.type == SettingType::Switch) {
+            const auto value = node.value_exact<bool>();
+            if (!value) return what + " must be true or false" + Found(node);
+            return SettingValue(std::int64_t(*value));
+        }
+        const auto text = node.value_exact<std::string>();
+        if (!text) return what + " must be text in quotes" + Found(node);
+        switch (row.type) {
+        case SettingType::Choice: {
+            std::string names;
+            int count = 0;
+            while (!row.choice(count).empty())
+                ++count;
+            for (int place = 0; place < count; ++place) {
+                if (*text == row.choice(place)) return SettingValue(std::int64_t(place));
+                if (place > 0) names += place + 1 == count ? " or " : ", ";
+                names += "\"" + std::string(row.choice(place)) + "\"";
+            }
+            return what + " is " + names + ", not " + Quoted(*text);
+        }
+        case SettingType::Key: {
+            const std::uint8_t code = VirtualKeyNamed(*text);
+            if (code == 0) return what + ": no key is called " + Quoted(*text);
+            if (ReservedKey(code)) return what + ": " + ReservedKeyProblem(code);
+            return SettingValue(std::int64_t(code));
+        }
+        case SettingType::Host:
+            if (!PlainHost(*text) ||
+                std::holds_alternative<std::string>(net::ParseHostAndPort(*text)))
+                return what + " " + Quoted(*text) + " is not a host name or address";
+            return SettingValue(*text);
+        case SettingType::Players: {
+            const auto seats = net::ParsePlayers(*text);
+            if (const auto* problem = std::get_if<std::string>(&seats))
+                return what + ": " + *problem;
+            return SettingValue(std::int64_t(std::get<std::uint8_t>(seats)));
+        }
         default:
-            return ", not a date or time";
+            return what + " has a type no row reads";
         }
     }
 
-    static std::string Quoted(std::string_view text) {
-        std::string quoted = "\"";
-        for (const char c : text.substr(0, 40)) {
-            const auto byte = static_cast<unsigned char>(c);
-            quoted += byte >= 0x20 && byte < 0x7f ? c : '?';
-        }
-        return quoted + (text.size() > 40 ? "...\"" : "\"");
+    // Whether `key` in `table` is some row's setting, or `name` some row's table or one above it.
+    static bool IsSetting(const std::string& table, const std::string& key) {
+        for (const SettingRow& row : SettingRows())
+            for (int n = 0; n < row.count; ++n)
+                if (row.TableOf(n) == table && row.KeyOf(n) == key) return true;
+        return false;
     }
-
-    void Unknown(const toml::node& node, const std::string& table, const std::string& key) {
-        Bad(node, "unknown setting '" + key + "' in [" + table + "]");
-    }
-
-    void Keys(const toml::table& table) {
-        // The preset first, whatever its place: the players' own keys go over it.
-        if (const toml::node* preset = table.get("preset")) {
-            if (const auto name = Text(*preset, "keys.preset")) {
-                if (const KeyPreset* found = FindKeyPreset(*name))
-                    s_.keys = found->keys;
-                else
-                    Bad(*preset, "no key preset " + Quoted(*name) +
-                                     " (there are classic and laptop); keeping the classic keys");
+    static bool IsTable(const std::string& name) {
+        for (const SettingRow& row : SettingRows())
+            for (int n = 0; n < row.count; ++n) {
+                const std::string table = row.TableOf(n);
+                if (table == name || table.starts_with(name + ".")) return true;
             }
-        }
-        std::array<std::array<int, kActions.size()>, kPlayerCount> lines{};
-        for (auto&& [key, node] : table) {
-            const std::string name(key.str());
-            if (name == "preset") continue;
-            const int player = PlayerNumber(name);
-            const toml::table* keys = node.as_table();
-            if (player < 0 || !keys) {
-                Bad(node, "unknown setting '" + name +
-                              "' in [keys] (players are [keys.player1] "
-                              "to [keys.player4])");
-                continue;
+        return false;
+    }
+    // "volume, balance": what a table may hold.
+    static std::string Known(const std::string& table) {
+        std::vector<std::string> names;
+        for (const SettingRow& row : SettingRows())
+            for (int n = 0; n < row.count; ++n) {
+                const std::string name = row.TableOf(n);
+                std::string inside;
+                if (name == table)
+                    inside = row.KeyOf(n);
+                else if (name.starts_with(table + "."))
+                    inside = name.substr(table.size() + 1, name.find('.', table.size() + 1));
+                if (!inside.empty() && std::find(names.begin(), names.end(), inside) == names.end())
+                    names.push_back(inside);
             }
-            for (auto&& [actionKey, actionNode] : *keys) {
-                const std::string action(actionKey.str());
-                const auto field =
-                    std::find_if(kActions.begin(), kActions.end(),
-                                 [&](const ActionField& f) { return action == f.name; });
-                if (field == kActions.end()) {
-                    Bad(actionNode, "unknown action '" + action + "' in [keys." + name +
-                                        "] (fire, faster, slower, left, right)");
+        std::string text;
+        for (const std::string& name : names)
+            text += (text.empty() ? "" : ", ") + name;
+        return text;
+    }
+
+    void Unknown(const toml::table& table, const std::string& path) {
+        for (auto&& [k, node] : table) {
+            const std::string key(k.str());
+            if (path.empty()) {
+                if (const auto aside = asideTables_.find(key); aside != asideTables_.end()) {
+                    if (const toml::table* lines = node.as_table())
+                        for (auto&& [lost, lostNode] : *lines)
+                            Bad(lostNode, "'" + std::string(lost.str()) +
+                                              "' is left aside: the table it sits in, on line " +
+                                              std::to_string(aside->second) + ", cannot be read");
                     continue;
                 }
-                const std::string what = "keys." + name + "." + action;
-                const auto keyName = Text(actionNode, what);
-                if (!keyName) continue;
-                const std::uint8_t code = VirtualKeyNamed(*keyName);
-                if (code == 0) {
-                    Bad(actionNode,
-                        what + ": no key is called " + Quoted(*keyName) + "; keeping the default");
+            }
+            if (IsSetting(path, key)) continue;
+            const std::string name = path.empty() ? key : path + "." + key;
+            if (IsTable(name)) {
+                if (const toml::table* inner = node.as_table()) {
+                    Unknown(*inner, name);
                     continue;
                 }
-                s_.keys[std::size_t(player)].*field->key = code;
-                lines[std::size_t(player)][std::size_t(field - kActions.begin())] =
-                    int(actionNode.source().begin.line);
-            }
-        }
-        const std::vector<KeyClash> clashes = FindKeyClashes(s_.keys);
-        if (clashes.empty()) return;
-        for (const KeyClash& clash : clashes) {
-            int line = lines[std::size_t(clash.player)][std::size_t(clash.action)];
-            if (line == 0)
-                line = lines[std::size_t(clash.firstPlayer)][std::size_t(clash.firstAction)];
-            messages.push_back(
-                {line, DescribeClash(clash) + "; keeping the classic keys for everyone"});
-        }
-        s_.keys = ClassicKeys();
-    }
-
-    void Pads(const toml::table& table) {
-        std::array<int, kPlayerCount> lines{};
-        for (auto&& [key, node] : table) {
-            const std::string name(key.str());
-            const int player = PlayerNumber(name);
-            if (player < 0) {
-                Bad(node, "unknown setting '" + name + "' in [pads] (player1 to player4)");
+                Bad(node, "'" + name + "' must be a table, [" + name + "]");
                 continue;
             }
-            if (const auto pad = Number(node, "pads." + name, 0, kMostPads)) {
-                s_.pads[std::size_t(player)] = int(*pad);
-                lines[std::size_t(player)] = int(node.source().begin.line);
-            }
+            if (path.empty())
+                Bad(node, node.is_table() ? "unknown table [" + key + "]"
+                                          : "'" + key +
+                                                "' is not a setting; settings sit in "
+                                                "tables such as [sound]");
+            else
+                Bad(node, "unknown setting '" + key + "' in [" + path + "] (" + Known(path) + ")");
         }
+    }
+
+    // The line a value was taken from, or 0.
+    int LineTaken(const std::string& what) const {
+        const auto found = taken_.find(what);
+        return found == taken_.end() ? 0 : found->second;
+    }
+    int KeyLine(int player, int action) const {
+        return LineTaken("keys.player" + std::to_string(player + 1) + "." +
+                         kActions[std::size_t(action)].name);
+    }
+
+    // The keys stay as written, so that the setup program can show the pair to mend; the game
+    // plays on the classic keys meanwhile (PlayableKeys).
+    void KeyClashes() {
+        for (const KeyClash& clash : FindKeyClashes(s_.keys)) {
+            int line = KeyLine(clash.player, clash.action);
+            if (line == 0) line = KeyLine(clash.firstPlayer, clash.firstAction);
+            messages.push_back({line, DescribeClash(clash) +
+                                          "; the game plays on the classic keys until they "
+                                          "differ"});
+        }
+    }
+
+    // A pad met again is left to the plug order for the later player.
+    void SharedPads() {
         for (int p = 0; p < kPlayerCount; ++p)
-            for (int q = 0; q < p; ++q)
-                if (s_.pads[std::size_t(p)] != 0 &&
-                    s_.pads[std::size_t(p)] == s_.pads[std::size_t(q)]) {
-                    messages.push_back(
-                        {lines[std::size_t(p)], "pad " + std::to_string(s_.pads[std::size_t(p)]) +
-                                                    " drives both player " + std::to_string(q + 1) +
-                                                    " and player " + std::to_string(p + 1) +
-                                                    "; pads go in the order they are plugged in"});
-                    s_.pads = {};
-                    return;
-                }
-    }
-
-    // Names and addresses, with a port or in brackets: nothing else goes to the resolver.
-    static bool PlainHost(const std::string& host) {
-        if (host.empty() || host.size() > 255) return false;
-        return std::all_of(host.begin(), host.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
-                   c == ':' || c == '[' || c == ']' || c == '_';
-        });
-    }
-
-    static int PlayerNumber(const std::string& name) {
-        if (name.size() == 7 && name.starts_with("player") && name[6] >= '1' && name[6] <= '4')
-            return name[6] - '1';
-        return -1;
-    }
-
-    void Sound(const toml::table& table) {
-        for (auto&& [key, node] : table) {
-            const std::string name(key.str());
-            if (name == "volume") {
-                if (const auto volume = Number(node, "sound.volume", 0, 100))
-                    s_.volume = int(*volume);
-            } else if (name == "balance") {
-                if (const auto balance = node.value_exact<bool>())
-                    s_.balance = *balance;
-                else
-                    Bad(node, "sound.balance must be true or false" + Found(node) +
-                                  "; keeping the default");
-            } else {
-                Unknown(node, "sound", name);
+            for (int q = 0; q < p; ++q) {
+                const int pad = s_.pads[std::size_t(p)];
+                if (pad == 0 || pad != s_.pads[std::size_t(q)]) continue;
+                messages.push_back({LineTaken("pads.player" + std::to_string(p + 1)),
+                                    "pad " + std::to_string(pad) + " drives both player " +
+                                        std::to_string(q + 1) + " and player " +
+                                        std::to_string(p + 1) + "; player " +
+                                        std::to_string(p + 1) + " is left to the plug order"});
+                s_.pads[std::size_t(p)] = 0;
+                break;
             }
-        }
     }
 
-    void Display(const toml::table& table) {
-        for (auto&& [key, node] : table) {
-            const std::string name(key.str());
-            if (name == "mode") {
-                const auto mode = Text(node, "display.mode");
-                if (!mode) continue;
-                if (*mode == "classic")
-                    s_.display = DisplayMode::Classic;
-                else if (*mode == "desktop")
-                    s_.display = DisplayMode::Desktop;
-                else if (*mode == "window")
-                    s_.display = DisplayMode::Window;
-                else
-                    Bad(node, "display.mode is \"classic\", \"desktop\" or \"window\", not " +
-                                  Quoted(*mode) + "; keeping the default");
-            } else if (name == "width") {
-                if (const auto width =
-                        Number(node, "display.width", kSmallestWindowWidth, kLargestWindowSide))
-                    s_.windowWidth = int(*width);
-            } else if (name == "height") {
-                if (const auto height =
-                        Number(node, "display.height", kSmallestWindowHeight, kLargestWindowSide))
-                    s_.windowHeight = int(*height);
-            } else {
-                Unknown(node, "display", name);
-            }
-        }
-        // A size needs both sides.
-        if ((s_.windowWidth == 0) != (s_.windowHeight == 0)) {
-            messages.push_back({int(table.source().begin.line),
-                                "[display] needs both width and height for a window size; "
-                                "the game chooses the size"});
-            s_.windowWidth = s_.windowHeight = 0;
-        }
-    }
-
-    void Network(const toml::table& table) {
-        for (auto&& [key, node] : table) {
-            const std::string name(key.str());
-            if (name == "port") {
-                if (const auto port = Number(node, "network.port", 1, 65535))
-                    s_.port = std::uint16_t(*port);
-            } else if (name == "host") {
-                const auto host = Text(node, "network.host");
-                if (!host) continue;
-                const auto where = net::ParseHostAndPort(*host);
-                if (!PlainHost(*host) || std::holds_alternative<std::string>(where))
-                    Bad(node, "network.host " + Quoted(*host) +
-                                  " is not a host name or address; "
-                                  "keeping none");
-                else
-                    s_.lastHost = *host;
-            } else if (name == "players") {
-                const auto players = Text(node, "network.players");
-                if (!players) continue;
-                const auto seats = net::ParsePlayers(*players);
-                if (const auto* problem = std::get_if<std::string>(&seats))
-                    Bad(node, "network.players: " + *problem + "; keeping the default");
-                else
-                    s_.players = std::get<std::uint8_t>(seats);
-            } else {
-                Unknown(node, "network", name);
-            }
-        }
-    }
-
-    void Match(const toml::table& table) {
-        for (auto&& [key, node] : table) {
-            const std::string name(key.str());
-            if (name == "rounds") {
-                if (const auto rounds = Number(node, "match.rounds", 0, kMostMatchRounds))
-                    s_.matchRounds = int(*rounds);
-            } else {
-                Unknown(node, "match", name);
-            }
-        }
-    }
-
-    void Pilots(const toml::table& table) {
-        for (auto&& [key, node] : table) {
-            const std::string name(key.str());
-            if (name.size() != 1 || name[0] < '1' || name[0] > '4') {
-                Bad(node, "unknown setting '" + name + "' in [pilots] (seats 1 to 4)");
-                continue;
-            }
-            const auto pilot = Text(node, "pilots." + name);
-            if (!pilot) continue;
-            bool known = false;
-            for (const Pilot p : {Pilot::Human, Pilot::Easy, Pilot::Normal, Pilot::Hard}) {
-                if (*pilot == PilotName(p)) {
-                    s_.pilots[std::size_t(name[0] - '1')] = p;
-                    known = true;
-                }
-            }
-            if (!known)
-                Bad(node, "pilots." + name +
-                              " is \"human\", \"easy\", \"normal\" or \"hard\", not " +
-                              Quoted(*pilot) + "; keeping a human");
-        }
+    void WindowSize() {
+        if ((s_.windowWidth == 0) == (s_.windowHeight == 0)) return;
+        const toml::node* display = root_.get("display");
+        messages.push_back({display ? LineOf(*display) : 0,
+                            "[display] needs both width and height for a window size; the game "
+                            "chooses the size"});
+        s_.windowWidth = s_.windowHeight = 0;
     }
 
     Settings& s_;
+    const toml::table& root_;
+    const std::map<std::string, int>& asideTables_;
+    std::map<std::string, int> taken_; // "sound.volume" -> its line
 };
 
 } // namespace
@@ -352,27 +391,25 @@ std::filesystem::path DefaultSettingsPath(const char* xdgConfigHome, const char*
 LoadedSettings ParseSettings(std::string_view text, const std::string& name) {
     LoadedSettings loaded;
     loaded.found = true;
-    std::vector<Message> messages;
     if (text.size() > kMostSettingsBytes) {
         loaded.messages.push_back(name + ": larger than " +
                                   std::to_string(kMostSettingsBytes / 1024) +
                                   " KiB, so not a settings file; playing on the defaults");
+        loaded.complete = false;
         return loaded;
     }
-    try {
-        const toml::table root = toml::parse(text, name);
-        Reader reader(loaded.settings);
-        reader.Read(root);
-        messages = std::move(reader.messages);
-    } catch (const toml::parse_error& error) {
-        messages.push_back({int(error.source().begin.line),
-                            std::string(error.description()) + "; playing on the defaults"});
-        loaded.settings = Settings{};
+    Document document = ParseSettingAside(text, name);
+    std::vector<Message> messages = std::move(document.messages);
+    if (document.root) {
+        Reader reader(loaded.settings, *document.root, document.asideTables);
+        reader.Read();
+        messages.insert(messages.end(), reader.messages.begin(), reader.messages.end());
     }
     std::stable_sort(messages.begin(), messages.end(),
                      [](const Message& a, const Message& b) { return a.line < b.line; });
     for (const Message& message : messages)
         loaded.messages.push_back(name + ":" + std::to_string(message.line) + ": " + message.text);
+    loaded.complete = loaded.messages.empty();
     return loaded;
 }
 
@@ -387,6 +424,7 @@ LoadedSettings LoadSettingsFile(const std::filesystem::path& file, bool mustExis
     }
     LoadedSettings unread;
     unread.found = true;
+    unread.complete = false;
     if (std::filesystem::is_directory(status)) {
         unread.messages.push_back(name +
                                   ": a folder, not a settings file; playing on the defaults");
@@ -407,6 +445,10 @@ LoadedSettings LoadSettingsFile(const std::filesystem::path& file, bool mustExis
     }
     text.resize(std::size_t(stream.gcount()));
     return ParseSettings(text, name);
+}
+
+KeyTable PlayableKeys(const KeyTable& keys) {
+    return FindKeyClashes(keys).empty() ? keys : ClassicKeys();
 }
 
 } // namespace settings

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/sdl/KeyNames.h"
-#include "settings/KeyPresets.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsTable.h"
 
 namespace settings {
 namespace {
@@ -29,46 +32,75 @@ std::string Quoted(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string PlayersText(std::uint8_t seats) {
+std::string PlayersText(std::int64_t seats) {
     std::string text;
     for (int n = 0; n < kPlayerCount; ++n) {
-        if (!(seats & (1u << n))) continue;
+        if (!(seats & (1 << n))) continue;
         if (!text.empty()) text += ",";
         text += std::to_string(n + 1);
     }
     return text;
 }
 
+// The value as the file spells it; empty for one the file cannot hold, which is left out (no
+// host, no players, no window size).
+std::string Spelled(const SettingRow& row, const SettingValue& value) {
+    if (row.type == SettingType::Host) {
+        const auto& host = std::get<std::string>(value);
+        return host.empty() ? "" : Quoted(host);
+    }
+    const std::int64_t number = std::get<std::int64_t>(value);
+    switch (row.type) {
+    case SettingType::Whole:
+        return number >= row.low && number <= row.high ? std::to_string(number) : "";
+    case SettingType::Switch:
+        return number ? "true" : "false";
+    case SettingType::Choice:
+        return Quoted(row.choice(int(number)));
+    case SettingType::Key:
+        return Quoted(VirtualKeyName(std::uint8_t(number)));
+    case SettingType::Players:
+        return number ? Quoted(PlayersText(number)) : "";
+    case SettingType::Host:
+        break;
+    }
+    return "";
+}
+
+std::string ReadWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 } // namespace
 
 std::string FormatSettings(const Settings& s) {
-    std::string text = "# Space Battle settings, written by spacebattle-setup.\n"
-                       "# Keys by their names as SDL gives them; see man 6 spacebattle-setup.\n";
-    for (int p = 0; p < kPlayerCount; ++p) {
-        text += "\n[keys.player" + std::to_string(p + 1) + "]\n";
-        for (const ActionField& action : kActions)
-            text += std::string(action.name) + " = " +
-                    Quoted(VirtualKeyName(s.keys[std::size_t(p)].*action.key)) + "\n";
+    // Each table once, in the order its first row comes.
+    std::vector<std::pair<std::string, std::string>> tables;
+    for (const SettingRow& row : SettingRows()) {
+        if (!row.written) continue;
+        for (int n = 0; n < row.count; ++n) {
+            const std::string value = Spelled(row, row.get(s, n));
+            if (value.empty()) continue;
+            const std::string table = row.TableOf(n);
+            auto at = std::find_if(tables.begin(), tables.end(),
+                                   [&](const auto& t) { return t.first == table; });
+            if (at == tables.end()) at = tables.insert(tables.end(), {table, ""});
+            at->second += row.KeyOf(n) + " = " + value + "\n";
+        }
     }
-    text +=
-        "\n[pads]\n# The pad (1 = plugged in first) that drives each player; 0: in plug order\n";
-    for (int p = 0; p < kPlayerCount; ++p)
-        text += "player" + std::to_string(p + 1) + " = " + std::to_string(s.pads[std::size_t(p)]) +
-                "\n";
-    text += "\n[sound]\nvolume = " + std::to_string(s.volume) +
-            "\nbalance = " + (s.balance ? "true" : "false") + "\n";
-    text += "\n[display]\nmode = " + Quoted(DisplayModeName(s.display)) + "\n";
-    if (s.windowWidth && s.windowHeight)
-        text += "width = " + std::to_string(s.windowWidth) +
-                "\nheight = " + std::to_string(s.windowHeight) + "\n";
-    text += "\n[network]\nport = " + std::to_string(s.port) + "\n";
-    if (!s.lastHost.empty()) text += "host = " + Quoted(s.lastHost) + "\n";
-    if (s.players) text += "players = " + Quoted(PlayersText(s.players)) + "\n";
-    text += "\n[match]\nrounds = " + std::to_string(s.matchRounds) + "\n";
-    text += "\n[pilots]\n";
-    for (int p = 0; p < kPlayerCount; ++p)
-        text += std::to_string(p + 1) + " = " + Quoted(PilotName(s.pilots[std::size_t(p)])) + "\n";
+    std::string text = "# Space Battle settings, written by spacebattle-setup, which keeps no\n"
+                       "# comments: a file it saved over is kept beside it, named with .bak.\n"
+                       "# Keys by their names as SDL gives them; see man 6 spacebattle-setup.\n";
+    for (const auto& [table, lines] : tables)
+        text += "\n[" + table + "]\n" + lines;
     return text;
+}
+
+std::filesystem::path BackupPath(const std::filesystem::path& file) {
+    std::filesystem::path backup = file;
+    backup += ".bak";
+    return backup;
 }
 
 std::string SaveSettingsFile(const std::filesystem::path& file, const Settings& settings) {
@@ -76,6 +108,19 @@ std::string SaveSettingsFile(const std::filesystem::path& file, const Settings& 
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), error);
         if (error) return "cannot make " + file.parent_path().string() + ": " + error.message();
+    }
+    // What the player wrote is kept before it is written over; a file that is just what this
+    // writer makes of its own settings holds nothing more, and leaves an earlier backup be.
+    if (std::filesystem::is_regular_file(file, error)) {
+        const std::string old = ReadWhole(file);
+        const LoadedSettings read = ParseSettings(old, file.string());
+        if (!read.complete || FormatSettings(read.settings) != old) {
+            std::filesystem::copy_file(file, BackupPath(file),
+                                       std::filesystem::copy_options::overwrite_existing, error);
+            if (error)
+                return "cannot keep the old file as " + BackupPath(file).string() + ": " +
+                       error.message() + "; nothing was saved";
+        }
     }
     // Beside the file, so the rename stays on one file system.
     std::filesystem::path temporary = file;

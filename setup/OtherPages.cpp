@@ -1,6 +1,8 @@
 // The sound, display, network and match pages: a few values each.
 #include <string>
+#include <vector>
 
+#include "settings/SettingsTable.h"
 #include "setup/SetupPages.h"
 #include "setup/SetupUi.h"
 
@@ -17,7 +19,8 @@ void DrawSoundPage(SetupState& state) {
     ImGui::SetNextItemWidth(300);
     {
         const OnSilver onSilver;
-        ImGui::SliderInt("##volume", &state.settings.volume, 0, 100, "%d",
+        static const auto volume = settings::LimitsOf("sound", "volume");
+        ImGui::SliderInt("##volume", &state.settings.volume, volume.low, volume.high, "%d",
                          ImGuiSliderFlags_AlwaysClamp);
     }
     ImGui::SameLine();
@@ -31,7 +34,8 @@ void DrawSoundPage(SetupState& state) {
 }
 
 // One side of the window's size: typed freely, or stepped by the buttons beside it.
-bool WindowSideField(const char* label, const char* id, int& value, int step, int smallest) {
+bool WindowSideField(const char* label, const char* id, int& value, int step,
+                     const settings::SettingLimits& side) {
     Label(label, kLabelWidth);
     ImGui::SetNextItemWidth(120);
     bool changed = false;
@@ -42,12 +46,12 @@ bool WindowSideField(const char* label, const char* id, int& value, int step, in
     ImGui::PushID(id);
     ImGui::SameLine();
     if (SilverButton("-", ImVec2(ImGui::GetFrameHeight(), 0))) {
-        value = StepWindowSide(value, -step, smallest);
+        value = StepWindowSide(value, -step, side);
         changed = true;
     }
     ImGui::SameLine();
     if (SilverButton("+", ImVec2(ImGui::GetFrameHeight(), 0))) {
-        value = StepWindowSide(value, step, smallest);
+        value = StepWindowSide(value, step, side);
         changed = true;
     }
     ImGui::PopID();
@@ -55,6 +59,8 @@ bool WindowSideField(const char* label, const char* id, int& value, int step, in
 }
 
 void DrawDisplayPage(SetupState& state) {
+    static const auto kWidths = settings::LimitsOf("display", "width");
+    static const auto kHeights = settings::LimitsOf("display", "height");
     settings::Settings& s = state.settings;
     int mode = int(s.display);
     ImGui::RadioButton("Classic full screen (800x600)", &mode, int(settings::DisplayMode::Classic));
@@ -63,10 +69,9 @@ void DrawDisplayPage(SetupState& state) {
     ImGui::RadioButton("Window", &mode, int(settings::DisplayMode::Window));
     if (mode != int(s.display)) s.display = settings::DisplayMode(mode);
     ImGui::BeginDisabled(s.display != settings::DisplayMode::Window);
-    bool changed = WindowSideField("Width", "##width", state.typedWidth, kWindowWidthStep,
-                                   settings::kSmallestWindowWidth);
-    changed |= WindowSideField("Height", "##height", state.typedHeight, kWindowHeightStep,
-                               settings::kSmallestWindowHeight);
+    bool changed = WindowSideField("Width", "##width", state.typedWidth, kWindowWidthStep, kWidths);
+    changed |=
+        WindowSideField("Height", "##height", state.typedHeight, kWindowHeightStep, kHeights);
     if (changed) ChooseWindowSize(s, state.typedWidth, state.typedHeight);
     const bool usable = WindowSizeUsable(state.typedWidth, state.typedHeight);
     if (usable) {
@@ -78,9 +83,7 @@ void DrawDisplayPage(SetupState& state) {
                                                           std::to_string(s.windowHeight);
         ImGui::TextWrapped("A window is %dx%d to %dx%d, or 0 and 0 for the game's own size; "
                            "until then the game keeps %s",
-                           settings::kSmallestWindowWidth, settings::kSmallestWindowHeight,
-                           settings::kLargestWindowSide, settings::kLargestWindowSide,
-                           kept.c_str());
+                           kWidths.low, kHeights.low, kWidths.high, kHeights.high, kept.c_str());
         ImGui::PopStyleColor();
     }
     ImGui::EndDisabled();
@@ -95,7 +98,8 @@ void DrawNetworkPage(SetupState& state) {
     int port = s.port;
     {
         const OnSilver onSilver;
-        if (ImGui::InputInt("##port", &port, 1, 100) && port >= 1 && port <= 65535)
+        static const auto ports = settings::LimitsOf("network", "port");
+        if (ImGui::InputInt("##port", &port, 1, 100) && port >= ports.low && port <= ports.high)
             s.port = std::uint16_t(port);
     }
     Label("Host to join", kLabelWidth);
@@ -136,9 +140,20 @@ void DrawMatchPage(SetupState& state) {
     }
     ImGui::TextDisabled("0: single battles");
     ImGui::Separator();
-    static const char* const kPilots[] = {
-        settings::PilotName(settings::Pilot::Human), settings::PilotName(settings::Pilot::Easy),
-        settings::PilotName(settings::Pilot::Normal), settings::PilotName(settings::Pilot::Hard)};
+    // The game's levels, as the file names them.
+    static const std::vector<std::string> kPilotNames = [] {
+        std::vector<std::string> names;
+        const settings::SettingRow& row = settings::SettingRowOf("pilots", "#");
+        for (int place = 0; !row.choice(place).empty(); ++place)
+            names.emplace_back(row.choice(place));
+        return names;
+    }();
+    static const std::vector<const char*> kPilots = [] {
+        std::vector<const char*> names;
+        for (const std::string& name : kPilotNames)
+            names.push_back(name.c_str());
+        return names;
+    }();
     for (int seat = 0; seat < kPlayerCount; ++seat) {
         const std::string label = "Seat " + std::to_string(seat + 1) + " pilot";
         Label(label.c_str(), kLabelWidth);
@@ -146,9 +161,9 @@ void DrawMatchPage(SetupState& state) {
         int pilot = int(s.pilots[std::size_t(seat)]);
         const OnSilver onSilver;
         const std::string id = "##pilot" + std::to_string(seat);
-        if (ImGui::Combo(id.c_str(), &pilot, kPilots, IM_ARRAYSIZE(kPilots)) && pilot >= 0 &&
-            pilot <= 3)
-            s.pilots[std::size_t(seat)] = settings::Pilot(pilot);
+        if (ImGui::Combo(id.c_str(), &pilot, kPilots.data(), int(kPilots.size())) && pilot >= 0 &&
+            pilot < int(kPilots.size()))
+            s.pilots[std::size_t(seat)] = PilotLevel(pilot);
     }
 }
 

@@ -107,7 +107,13 @@ bool Save(SetupState& state) {
         return false;
     }
     const std::string error = settings::SaveSettingsFile(state.file, state.settings);
-    SetStatus(state, error.empty() ? "Saved to " + state.file.string() : error, !error.empty());
+    // Saving keeps no comments; the writer keeps a file that held more as FILE.bak.
+    SetStatus(state,
+              error.empty() ? "Saved to " + state.file.string() +
+                                  " (comments are not kept; a file that had them is kept as " +
+                                  settings::BackupPath(state.file).string() + ")"
+                            : error,
+              !error.empty());
     if (!error.empty()) return false;
     state.saved = state.settings;
     state.fileMessages.clear();

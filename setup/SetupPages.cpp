@@ -5,6 +5,7 @@
 #include "platform/VirtualKeys.h"
 #include "settings/ApplySettings.h"
 #include "settings/KeyPresets.h"
+#include "settings/SettingsTable.h"
 
 namespace setup {
 
@@ -20,7 +21,7 @@ BindResult BindKey(settings::KeyTable& keys, int player, int action, std::uint8_
     if (!ValidPlayer(player) || action < 0 || action >= kActionCount)
         return BindResult::NoSuchAction;
     if (key == 0) return BindResult::NoKey;
-    if (key == kVkEscape) return BindResult::ReservedKey;
+    if (settings::ReservedKey(key)) return BindResult::ReservedKey;
     keys[std::size_t(player)].*settings::kActions[std::size_t(action)].key = key;
     return BindResult::Bound;
 }
@@ -49,12 +50,13 @@ bool ChoosePreset(settings::KeyTable& keys, int index) {
 }
 
 int PlayerOfPad(const settings::Settings& settings, int pad) {
-    if (pad < 1 || pad > settings::kMostPads) return -1;
+    if (pad < 1 || pad > settings::LimitsOf("pads", "player#").high) return -1;
     return settings::PadSeats(settings)[std::size_t(pad - 1)];
 }
 
 bool AssignPad(settings::Settings& settings, int player, int pad) {
-    if (!ValidPlayer(player) || pad < 0 || pad > settings::kMostPads) return false;
+    const auto pads = settings::LimitsOf("pads", "player#");
+    if (!ValidPlayer(player) || pad < pads.low || pad > pads.high) return false;
     if (pad != 0)
         for (int& chosen : settings.pads)
             if (chosen == pad) chosen = 0;
@@ -63,11 +65,12 @@ bool AssignPad(settings::Settings& settings, int player, int pad) {
 }
 
 bool WindowSizeUsable(int width, int height) {
-    const auto within = [](int side, int smallest) {
-        return side >= smallest && side <= settings::kLargestWindowSide;
+    static const auto widths = settings::LimitsOf("display", "width");
+    static const auto heights = settings::LimitsOf("display", "height");
+    const auto within = [](int side, const auto& limits) {
+        return side >= limits.low && side <= limits.high;
     };
-    return (width == 0 && height == 0) || (within(width, settings::kSmallestWindowWidth) &&
-                                           within(height, settings::kSmallestWindowHeight));
+    return (width == 0 && height == 0) || (within(width, widths) && within(height, heights));
 }
 
 bool ChooseWindowSize(settings::Settings& settings, int width, int height) {
@@ -77,11 +80,11 @@ bool ChooseWindowSize(settings::Settings& settings, int width, int height) {
     return true;
 }
 
-int StepWindowSide(int value, int step, int smallest) {
+int StepWindowSide(int value, int step, const settings::SettingLimits& side) {
     const long next = long(value) + step;
-    if (step > 0 && value < smallest) return smallest;
-    if (next < smallest) return 0;
-    return int(std::min<long>(next, settings::kLargestWindowSide));
+    if (step > 0 && value < side.low) return side.low;
+    if (next < side.low) return 0;
+    return int(std::min<long>(next, side.high));
 }
 
 bool SeatPlays(const settings::Settings& settings, int seat) {
@@ -96,7 +99,8 @@ void SetSeatPlays(settings::Settings& settings, int seat, bool plays) {
 }
 
 void ChooseMatchRounds(settings::Settings& settings, int rounds) {
-    settings.matchRounds = std::clamp(rounds, 0, settings::kMostMatchRounds);
+    const auto limits = settings::LimitsOf("match", "rounds");
+    settings.matchRounds = std::clamp(rounds, limits.low, limits.high);
 }
 
 std::filesystem::path

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 namespace setup {
 
@@ -43,7 +44,7 @@ bool WindowSizeUsable(int width, int height);
 bool ChooseWindowSize(settings::Settings& settings, int width, int height);
 // The step buttons: a side moves by `step`, from 0 (the game's own size) up to the smallest
 // usable side, and below that back to 0; never past the largest.
-int StepWindowSide(int value, int step, int smallest);
+int StepWindowSide(int value, int step, const settings::SettingLimits& side);
 constexpr int kWindowWidthStep = 160;
 constexpr int kWindowHeightStep = 120;
 

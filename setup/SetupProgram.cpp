@@ -115,7 +115,7 @@ SetupOutcome RunSetupWindow(const std::filesystem::path& file) {
     settings::LoadedSettings loaded = settings::LoadSettingsFile(file, false);
     for (const std::string& message : loaded.messages)
         std::cerr << message << "\n";
-    const bool complete = loaded.messages.empty();
+    const bool complete = loaded.complete;
     OpenFile(state, file, loaded.settings, std::move(loaded.messages), complete);
     RefreshPads(state);
 

@@ -114,6 +114,7 @@ e2e_shot overwrite-question >/dev/null
 # "Save anyway", on the question centred in the 640x480 window.
 click_setup "163 289"
 grep -q "Warp\|300" "$bad" && e2e_fail "Save kept the bad lines: $(cat "$bad")"
+[ "$(cat "$bad.bak")" = "$before" ] || e2e_fail "Save kept no backup of the file it wrote over"
 grep -qx "volume = 100" "$bad" || e2e_fail "Save did not write the default volume: $(cat "$bad")"
 grep -A1 '^\[keys.player1\]' "$bad" | grep -qx 'fire = "Left Shift"' ||
     e2e_fail "Save did not write player 1's default fire: $(cat "$bad")"

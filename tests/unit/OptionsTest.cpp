@@ -238,28 +238,34 @@ TEST(CommandLineTest, ScreenOptionsGoOverTheSettingsFilesDisplay) {
 TEST(CommandLineTest, SessionOptionsKeepTheirValuesAndFollowTheirRules) {
     struct Case {
         std::vector<std::string_view> args;
+        bool host;
         std::optional<std::uint16_t> hostPort;
+        bool join;
         std::optional<std::string> joinHost;
-        std::uint16_t joinPort;
+        std::uint16_t joinPort; // 0: none given
         std::uint8_t players;
         std::string error; // part of the message; "" when the arguments are good
     };
     const std::vector<Case> cases = {
-        {{"--host"}, 7493, {}, 0, 0, ""},
-        {{"--host", "7600"}, 7600, {}, 0, 0, ""},
-        {{"--host=1"}, 1, {}, 0, 0, ""},
-        {{"--host", "65535", "--players", "4,1"}, 65535, {}, 0, 0b1001, ""},
-        {{"--join", "example.org"}, {}, "example.org", 7493, 0, ""},
-        {{"--join=10.0.0.2:7000", "--players=2"}, {}, "10.0.0.2", 7000, 0b0010, ""},
-        {{"--join", "[::1]:7600"}, {}, {}, 0, 0, "IPv6"},
-        {{"--join", "::1"}, {}, {}, 0, 0, "IPv6"},
-        {{"--host", "0"}, {}, {}, 0, 0, "not a port"},
-        {{"--host", "65536"}, {}, {}, 0, 0, "not a port"},
-        {{"--host", "--join", "a"}, {}, {}, 0, 0, "exclude each other"},
-        {{"--join", "a", "--host", "7000"}, {}, {}, 0, 0, "exclude each other"},
-        {{"--players", "2"}, {}, {}, 0, 0, "needs --host or --join"},
-        {{"--players", "5", "--host"}, {}, {}, 0, 0, "not a list of players"},
-        {{"--join"}, {}, {}, 0, 0, "needs a value"},
+        {{"--host"}, true, {}, false, {}, 0, 0, ""},
+        {{"--host", "7600"}, true, 7600, false, {}, 0, 0, ""},
+        {{"--host=1"}, true, 1, false, {}, 0, 0, ""},
+        {{"--host", "65535", "--players", "4,1"}, true, 65535, false, {}, 0, 0b1001, ""},
+        {{"--host", "--players", "3"}, true, {}, false, {}, 0, 0b0100, ""},
+        {{"--join", "example.org"}, false, {}, true, "example.org", 0, 0, ""},
+        {{"--join=10.0.0.2:7000", "--players=2"}, false, {}, true, "10.0.0.2", 7000, 0b0010, ""},
+        {{"--join"}, false, {}, true, {}, 0, 0, ""},
+        {{"--join", "--players", "2,3"}, false, {}, true, {}, 0, 0b0110, ""},
+        {{"--join", "[::1]:7600"}, false, {}, false, {}, 0, 0, "IPv6"},
+        {{"--join", "::1"}, false, {}, false, {}, 0, 0, "IPv6"},
+        {{"--join=a:"}, false, {}, false, {}, 0, 0, "empty port"},
+        {{"--host", "0"}, false, {}, false, {}, 0, 0, "not a port"},
+        {{"--host", "65536"}, false, {}, false, {}, 0, 0, "not a port"},
+        {{"--host", "--join", "a"}, false, {}, false, {}, 0, 0, "exclude each other"},
+        {{"--join", "--host"}, false, {}, false, {}, 0, 0, "exclude each other"},
+        {{"--join", "a", "--host", "7000"}, false, {}, false, {}, 0, 0, "exclude each other"},
+        {{"--players", "2"}, false, {}, false, {}, 0, 0, "needs --host or --join"},
+        {{"--players", "5", "--host"}, false, {}, false, {}, 0, 0, "not a list of players"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -273,18 +279,90 @@ TEST(CommandLineTest, SessionOptionsKeepTheirValuesAndFollowTheirRules) {
             continue;
         }
         ASSERT_EQ(line.action, CommandLineAction::Play) << line.error;
+        EXPECT_EQ(line.options.host, c.host);
         EXPECT_EQ(line.options.hostPort, c.hostPort);
-        EXPECT_EQ(line.options.join.has_value(), c.joinHost.has_value());
-        if (c.joinHost && line.options.join) {
-            EXPECT_EQ(line.options.join->host, *c.joinHost);
-            EXPECT_EQ(line.options.join->port, c.joinPort);
+        EXPECT_EQ(line.options.join, c.join);
+        EXPECT_EQ(line.options.joinAddress.has_value(), c.joinHost.has_value());
+        if (c.joinHost && line.options.joinAddress) {
+            EXPECT_EQ(line.options.joinAddress->host, *c.joinHost);
+            EXPECT_EQ(line.options.joinAddress->port, c.joinPort);
         }
         EXPECT_EQ(line.options.players, c.players);
     }
 }
 
+// What the command line leaves out of a session comes from the settings file's [network].
+TEST(CommandLineTest, SessionsTakeWhatTheCommandLineLeavesFromTheSettingsFile) {
+    struct File {
+        std::uint16_t port;
+        const char* host;
+        std::uint8_t players;
+    };
+    struct Case {
+        std::vector<std::string_view> args;
+        File file;
+        bool session, host;
+        std::string hostName;
+        std::uint16_t port;
+        std::uint8_t players;
+        std::string error; // part of the message; "" when a session, or none, is chosen
+    };
+    const File none{7493, "", 0};
+    const File mine{7611, "192.168.1.20", 0b0101};
+    const File withPort{7611, "lan.box:7000", 0};
+    const std::vector<Case> cases = {
+        {{}, mine, false, false, "", 0, 0, ""}, // a game on its own uses none of it
+        {{"--window"}, mine, false, false, "", 0, 0, ""},
+        {{"--host"}, none, true, true, "", 7493, 0, ""},
+        {{"--host"}, mine, true, true, "", 7611, 0b0101, ""},
+        {{"--host", "7600"}, mine, true, true, "", 7600, 0b0101, ""},
+        {{"--host", "--players", "2"}, mine, true, true, "", 7611, 0b0010, ""},
+        {{"--join"}, mine, true, false, "192.168.1.20", 7611, 0b0101, ""},
+        {{"--join"}, withPort, true, false, "lan.box", 7000, 0, ""},
+        {{"--join", "other.lan"}, mine, true, false, "other.lan", 7611, 0b0101, ""},
+        {{"--join", "other.lan:7001", "--players", "1"},
+         mine,
+         true,
+         false,
+         "other.lan",
+         7001,
+         0b0001,
+         ""},
+        {{"--join"}, none, false, false, "", 0, 0, "--join needs a host"},
+        {{"--join", "--players", "2"}, none, false, false, "", 0, 0, "[network] host"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (std::string_view arg : c.args)
+            joined += std::string(arg) + " ";
+        SCOPED_TRACE("args: " + joined + "file host " + c.file.host);
+        const CommandLine line = ParseCommandLine(c.args);
+        ASSERT_EQ(line.action, CommandLineAction::Play) << line.error;
+        settings::Settings chosen;
+        chosen.port = c.file.port;
+        chosen.lastHost = c.file.host;
+        chosen.players = c.file.players;
+        const auto result = ChosenSession(line.options, chosen);
+        if (!c.error.empty()) {
+            ASSERT_TRUE(std::holds_alternative<std::string>(result));
+            EXPECT_NE(std::get<std::string>(result).find(c.error), std::string::npos)
+                << std::get<std::string>(result);
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<std::optional<SessionChoice>>(result))
+            << std::get<std::string>(result);
+        const auto& session = std::get<std::optional<SessionChoice>>(result);
+        ASSERT_EQ(session.has_value(), c.session);
+        if (!session) continue;
+        EXPECT_EQ(session->host, c.host);
+        EXPECT_EQ(session->hostName, c.hostName);
+        EXPECT_EQ(session->port, c.port);
+        EXPECT_EQ(session->players, c.players);
+    }
+}
+
 TEST(CommandLineTest, MatchAndPilotsGoOverTheSettingsFiles) {
-    using settings::Pilot;
+    using Pilot = PilotLevel;
     struct Case {
         std::vector<std::string_view> args;
         int fileRounds;

@@ -42,7 +42,7 @@ class SetupActionsTest : public ::testing::Test {
     void Open() {
         owned_ = std::make_unique<setup::SetupState>();
         settings::LoadedSettings loaded = settings::LoadSettingsFile(file_, false);
-        const bool complete = loaded.messages.empty();
+        const bool complete = loaded.complete;
         setup::OpenFile(*owned_, file_, loaded.settings, std::move(loaded.messages), complete);
     }
 

@@ -129,7 +129,7 @@ TEST(SetupPads, AssigningKeepsEachPadWithOnePlayer) {
         for (int player = 0; player < kPlayerCount; ++player, code /= 5)
             ASSERT_TRUE(setup::AssignPad(s, player, code % 5));
         for (int player = 0; player < kPlayerCount; ++player)
-            for (int pad = 0; pad <= settings::kMostPads; ++pad) {
+            for (int pad = 0; pad <= kPlayerCount; ++pad) {
                 settings::Settings t = s;
                 ASSERT_TRUE(setup::AssignPad(t, player, pad));
                 EXPECT_EQ(t.pads[std::size_t(player)], pad);
@@ -142,7 +142,7 @@ TEST(SetupPads, AssigningKeepsEachPadWithOnePlayer) {
                     EXPECT_EQ(setup::PlayerOfPad(t, pad), player);
                 }
                 std::set<int> driven;
-                for (int n = 1; n <= settings::kMostPads; ++n)
+                for (int n = 1; n <= kPlayerCount; ++n)
                     driven.insert(setup::PlayerOfPad(t, n));
                 EXPECT_EQ(driven.size(), std::size_t(kPlayerCount))
                     << "every pad drives its own player";
@@ -152,9 +152,9 @@ TEST(SetupPads, AssigningKeepsEachPadWithOnePlayer) {
 
 TEST(SetupPads, PlugOrderAndRefusals) {
     settings::Settings s;
-    for (int pad = 1; pad <= settings::kMostPads; ++pad)
+    for (int pad = 1; pad <= kPlayerCount; ++pad)
         EXPECT_EQ(setup::PlayerOfPad(s, pad), pad - 1);
-    for (const int pad : {0, -1, settings::kMostPads + 1})
+    for (const int pad : {0, -1, kPlayerCount + 1})
         EXPECT_EQ(setup::PlayerOfPad(s, pad), -1);
     // Pad 1 given to player 3: the other pads drive players 1, 2 and 4 in plug order.
     ASSERT_TRUE(setup::AssignPad(s, 2, 1));
@@ -210,33 +210,30 @@ TEST(SetupDisplay, ASizeTypedDigitByDigitIsKept) {
 }
 
 TEST(SetupDisplay, StepsWalkEveryUsableSideAndBackToZero) {
-    for (const auto& [step, smallest] :
-         {std::pair{setup::kWindowWidthStep, settings::kSmallestWindowWidth},
-          std::pair{setup::kWindowHeightStep, settings::kSmallestWindowHeight}}) {
+    for (const auto& [step, name] : {std::pair{setup::kWindowWidthStep, "width"},
+                                     std::pair{setup::kWindowHeightStep, "height"}}) {
+        const settings::SettingLimits side = settings::LimitsOf("display", name);
         // Up from 0: the smallest side first, then every step until the largest, never past it.
         int value = 0;
         std::vector<int> seen;
-        for (int n = 0; n < 1000 && (seen.empty() || seen.back() != settings::kLargestWindowSide);
-             ++n) {
-            value = setup::StepWindowSide(value, step, smallest);
+        for (int n = 0; n < 1000 && (seen.empty() || seen.back() != side.high); ++n) {
+            value = setup::StepWindowSide(value, step, side);
             seen.push_back(value);
         }
-        ASSERT_EQ(seen.front(), smallest);
-        ASSERT_EQ(seen.back(), settings::kLargestWindowSide);
-        for (const int side : seen)
-            EXPECT_TRUE(side >= smallest && side <= settings::kLargestWindowSide) << side;
+        ASSERT_EQ(seen.front(), side.low);
+        ASSERT_EQ(seen.back(), side.high);
+        for (const int v : seen)
+            EXPECT_TRUE(v >= side.low && v <= side.high) << v;
         // Down from anywhere, typed values too: only usable sides, then 0, and 0 stays.
-        for (const int start :
-             {settings::kLargestWindowSide, 99999, 1000, smallest, smallest - 1, 5}) {
+        for (const int start : {side.high, 99999, 1000, side.low, side.low - 1, 5}) {
             value = start;
             for (int n = 0; n < 1000 && value != 0; ++n) {
-                value = setup::StepWindowSide(value, -step, smallest);
-                EXPECT_TRUE(value == 0 ||
-                            (value >= smallest && value <= settings::kLargestWindowSide))
+                value = setup::StepWindowSide(value, -step, side);
+                EXPECT_TRUE(value == 0 || (value >= side.low && value <= side.high))
                     << value << " stepping down from " << start;
             }
             EXPECT_EQ(value, 0) << "from " << start;
-            EXPECT_EQ(setup::StepWindowSide(0, -step, smallest), 0);
+            EXPECT_EQ(setup::StepWindowSide(0, -step, side), 0);
         }
     }
 }
@@ -268,10 +265,10 @@ TEST(SetupMatch, RoundsStayInRange) {
              {0, 0},
              {1, 1},
              {3, 3},
-             {settings::kMostMatchRounds, settings::kMostMatchRounds},
-             {settings::kMostMatchRounds + 1, settings::kMostMatchRounds},
+             {BattleRules::kMostRoundsToWin, BattleRules::kMostRoundsToWin},
+             {BattleRules::kMostRoundsToWin + 1, BattleRules::kMostRoundsToWin},
              {-1, 0},
-             {1 << 30, settings::kMostMatchRounds}}) {
+             {1 << 30, BattleRules::kMostRoundsToWin}}) {
         settings::Settings s;
         setup::ChooseMatchRounds(s, asked);
         EXPECT_EQ(s.matchRounds, kept) << asked;
