@@ -516,3 +516,38 @@ TEST(NetBattleExchange, DigestsNameTheFirstTickWhereAMachinePartsOnEveryMachineI
         }
     }
 }
+
+TEST(NetBattleExchange, ABundleThatArrivesLateTakesNothingBack) {
+    // Once the others said they hold every tick of a left battle, a bundle of theirs from the
+    // battle's first ticks, held up on the way, does not make it short again.
+    LockstepNetwork network({0b0001, 0b0110, 0b1000}, 4, 30, 40, 0.0, 7);
+    network.Frames(60);
+    Machine& first = network.machines[0];
+    first.left = true;
+    first.exchange.Leave(network.Now());
+    network.Frames(60);
+    ASSERT_TRUE(first.exchange.Over(network.Now()));
+    for (const std::uint8_t machine : first.exchange.Peers())
+        ASSERT_TRUE(first.exchange.Take(Bundle{first.exchange.Start().battle, 1, 0, {}}, machine));
+    EXPECT_TRUE(first.exchange.Over(network.Now()));
+}
+
+TEST(NetBattleExchange, MachinesThatAllLeaveLearnSoonThatTheOthersHoldEverything) {
+    // Every machine leaves at one tick, with nothing new to say: a word on what each holds
+    // that was lost must still come again, or each waits out the whole linger for the others.
+    for (const auto& seats : {std::vector<std::uint8_t>{0b0001, 0b0010},
+                              std::vector<std::uint8_t>{0b0001, 0b0110, 0b1000}})
+        for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+            SCOPED_TRACE(std::to_string(seats.size()) + " machines, seed " + std::to_string(seed));
+            LockstepNetwork network(seats, 4, 30, 40, 0.5, seed);
+            network.Frames(60);
+            for (Machine& machine : network.machines) {
+                machine.left = true;
+                machine.exchange.Leave(network.Now());
+            }
+            network.Frames(90); // 1.5 s: half the linger
+            for (std::size_t m = 0; m < network.machines.size(); ++m)
+                EXPECT_TRUE(network.machines[m].exchange.Over(network.Now()))
+                    << "machine " << m + 1;
+        }
+}
