@@ -14,6 +14,7 @@
 #include "platform/VirtualKeys.h"
 #include "replay/HeadlessGame.h"
 #include "replay/SessionDriver.h"
+#include "unit/TwoSessions.h"
 
 using namespace net;
 
@@ -58,30 +59,13 @@ struct Machine {
     bool focused = true;
 };
 
-SessionSettings Quick() {
-    SessionSettings settings;
-    settings.port = 0;
-    settings.connectTimeoutMs = 2000;
-    return settings;
-}
-
 class NetJournalTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SessionSettings hosting = Quick();
-        hosting.seats = hostSeats;
-        host = std::make_unique<Machine>(Session::Host(hosting));
-        SessionSettings join = Quick();
-        join.seats = joinSeats;
-        join.port = host->session->Port();
-        auto joining = Session::Join(join);
-        ASSERT_TRUE(RunUntil([&] {
-            host->session->Poll();
-            joining->Poll();
-            return joining->CurrentPhase() != Session::Phase::Connecting;
-        }));
-        ASSERT_EQ(joining->CurrentPhase(), Session::Phase::Menu) << joining->Message();
-        joiner = std::make_unique<Machine>(std::move(joining));
+        TwoSessions two = ConnectTwoSessions(hostSeats, joinSeats);
+        ASSERT_EQ(two.joiner->CurrentPhase(), Session::Phase::Menu) << two.joiner->Message();
+        host = std::make_unique<Machine>(std::move(two.host));
+        joiner = std::make_unique<Machine>(std::move(two.joiner));
         // Player 1 on the host and player 2 on the joiner fire and turn all along.
         host->host.Keyboard.Keys.set(kVkShift);
         host->host.Keyboard.Keys.set(kVkD);

@@ -22,6 +22,7 @@
 #include "replay/RecordedSession.h"
 #include "replay/ReplayRunner.h"
 #include "replay/ReplayScript.h"
+#include "unit/TwoSessions.h"
 
 using namespace net;
 
@@ -187,13 +188,6 @@ struct RecordedMachine {
     std::vector<std::string> frames;
 };
 
-SessionSettings Quick() {
-    SessionSettings settings;
-    settings.port = 0;
-    settings.connectTimeoutMs = 2000;
-    return settings;
-}
-
 // "battle frame N commands ... digest X" -> "N X"
 std::string FrameAndDigest(const std::string& line) {
     const auto words = WordsOf(line);
@@ -233,17 +227,10 @@ Replayed Replay(const std::string& script) {
 class SessionReplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        host = std::make_unique<RecordedMachine>(Session::Host(Quick()));
-        SessionSettings join = Quick();
-        join.port = host->session->Port();
-        auto joining = Session::Join(join);
-        ASSERT_TRUE(RunUntil([&] {
-            host->session->Poll();
-            joining->Poll();
-            return joining->CurrentPhase() != Session::Phase::Connecting;
-        }));
-        ASSERT_EQ(joining->CurrentPhase(), Session::Phase::Menu) << joining->Message();
-        joiner = std::make_unique<RecordedMachine>(std::move(joining));
+        TwoSessions two = ConnectTwoSessions();
+        ASSERT_EQ(two.joiner->CurrentPhase(), Session::Phase::Menu) << two.joiner->Message();
+        host = std::make_unique<RecordedMachine>(std::move(two.host));
+        joiner = std::make_unique<RecordedMachine>(std::move(two.joiner));
     }
     // Both machines' periods until `done`, for at most 20 s of real time.
     template <typename Done> bool RunUntil(Done done) {
