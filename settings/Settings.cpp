@@ -33,6 +33,8 @@ const char* PilotName(Pilot pilot) {
         return "normal";
     case Pilot::Hard:
         return "hard";
+    case Pilot::None:
+        return "none";
     }
     return "human";
 }

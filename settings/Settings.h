@@ -18,8 +18,9 @@ KeyTable ClassicKeys();
 
 enum class DisplayMode { Classic, Desktop, Window };
 
-// Who flies a seat when nobody at the keyboard does; Human leaves the seat to the players.
-enum class Pilot { Human, Easy, Normal, Hard };
+// Who flies a seat when nobody at the keyboard does; Human leaves the seat to the players, None
+// leaves it empty (no ship).
+enum class Pilot { Human, Easy, Normal, Hard, None };
 
 struct Settings {
     KeyTable keys = ClassicKeys();
@@ -38,7 +39,8 @@ struct Settings {
     std::string lastHost;
     std::uint8_t players = 0; // seat bits; 0 takes the session's defaults
 
-    int matchRounds = 0; // rounds to win a match; 0 plays single battles
+    int matchRounds = 0;   // rounds to win a match; 0 plays single battles
+    int roundSeconds = 90; // a match's round time limit; 0: none
     std::array<Pilot, kPlayerCount> pilots{};
 
     friend bool operator==(const Settings&, const Settings&) = default;
@@ -47,6 +49,7 @@ struct Settings {
 // Limits the file is checked against.
 constexpr int kMostPads = kPlayerCount;
 constexpr int kMostMatchRounds = 99;
+constexpr int kMostRoundSeconds = 999;
 constexpr int kSmallestWindowWidth = 320;
 constexpr int kSmallestWindowHeight = 240;
 constexpr int kLargestWindowSide = 16384;

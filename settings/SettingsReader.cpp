@@ -304,6 +304,9 @@ class Reader {
             if (name == "rounds") {
                 if (const auto rounds = Number(node, "match.rounds", 0, kMostMatchRounds))
                     s_.matchRounds = int(*rounds);
+            } else if (name == "round_seconds") {
+                if (const auto seconds = Number(node, "match.round_seconds", 0, kMostRoundSeconds))
+                    s_.roundSeconds = int(*seconds);
             } else {
                 Unknown(node, "match", name);
             }
@@ -320,7 +323,8 @@ class Reader {
             const auto pilot = Text(node, "pilots." + name);
             if (!pilot) continue;
             bool known = false;
-            for (const Pilot p : {Pilot::Human, Pilot::Easy, Pilot::Normal, Pilot::Hard}) {
+            for (const Pilot p :
+                 {Pilot::Human, Pilot::Easy, Pilot::Normal, Pilot::Hard, Pilot::None}) {
                 if (*pilot == PilotName(p)) {
                     s_.pilots[std::size_t(name[0] - '1')] = p;
                     known = true;
@@ -328,7 +332,7 @@ class Reader {
             }
             if (!known)
                 Bad(node, "pilots." + name +
-                              " is \"human\", \"easy\", \"normal\" or \"hard\", not " +
+                              " is \"human\", \"easy\", \"normal\", \"hard\" or \"none\", not " +
                               Quoted(*pilot) + "; keeping a human");
         }
     }

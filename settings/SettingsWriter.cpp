@@ -65,6 +65,7 @@ std::string FormatSettings(const Settings& s) {
     if (!s.lastHost.empty()) text += "host = " + Quoted(s.lastHost) + "\n";
     if (s.players) text += "players = " + Quoted(PlayersText(s.players)) + "\n";
     text += "\n[match]\nrounds = " + std::to_string(s.matchRounds) + "\n";
+    text += "round_seconds = " + std::to_string(s.roundSeconds) + "\n";
     text += "\n[pilots]\n";
     for (int p = 0; p < kPlayerCount; ++p)
         text += std::to_string(p + 1) + " = " + Quoted(PilotName(s.pilots[std::size_t(p)])) + "\n";

@@ -99,10 +99,20 @@ void DrawMatchPage(SetupState& state) {
         if (ImGui::InputInt("##rounds", &rounds)) ChooseMatchRounds(s, rounds);
     }
     ImGui::TextDisabled("0: single battles");
+    Label("Round time limit", kLabelWidth);
+    ImGui::SetNextItemWidth(160);
+    int seconds = s.roundSeconds;
+    {
+        const OnSilver onSilver;
+        if (ImGui::InputInt("##roundseconds", &seconds, 10)) ChooseRoundSeconds(s, seconds);
+    }
+    ImGui::TextDisabled("seconds; 0: no limit");
     ImGui::Separator();
-    static const char* const kPilots[] = {
-        settings::PilotName(settings::Pilot::Human), settings::PilotName(settings::Pilot::Easy),
-        settings::PilotName(settings::Pilot::Normal), settings::PilotName(settings::Pilot::Hard)};
+    // "none" in the file: the seat has no ship.
+    static const char* const kPilots[] = {settings::PilotName(settings::Pilot::Human),
+                                          settings::PilotName(settings::Pilot::Easy),
+                                          settings::PilotName(settings::Pilot::Normal),
+                                          settings::PilotName(settings::Pilot::Hard), "empty"};
     for (int seat = 0; seat < kPlayerCount; ++seat) {
         const std::string label = "Seat " + std::to_string(seat + 1) + " pilot";
         Label(label.c_str(), kLabelWidth);
@@ -111,7 +121,7 @@ void DrawMatchPage(SetupState& state) {
         const OnSilver onSilver;
         const std::string id = "##pilot" + std::to_string(seat);
         if (ImGui::Combo(id.c_str(), &pilot, kPilots, IM_ARRAYSIZE(kPilots)) && pilot >= 0 &&
-            pilot <= 3)
+            pilot <= int(settings::Pilot::None))
             s.pilots[std::size_t(seat)] = settings::Pilot(pilot);
     }
 }

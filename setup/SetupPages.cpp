@@ -91,6 +91,10 @@ void ChooseMatchRounds(settings::Settings& settings, int rounds) {
     settings.matchRounds = std::clamp(rounds, 0, settings::kMostMatchRounds);
 }
 
+void ChooseRoundSeconds(settings::Settings& settings, int seconds) {
+    settings.roundSeconds = std::clamp(seconds, 0, settings::kMostRoundSeconds);
+}
+
 std::filesystem::path
 GameProgram(const std::filesystem::path& ownFolder,
             const std::function<bool(const std::filesystem::path&)>& isProgram) {
