@@ -10,7 +10,7 @@
 namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
-const std::array<OptionRow<Options>, 11> kOptionTable{{
+const std::array<OptionRow<Options>, 12> kOptionTable{{
     {"--help", OptionValue::None, "", "show the options and the players' keys, and exit",
      [](Options& o, std::optional<std::string_view>) {
          o.help = true;
@@ -85,8 +85,16 @@ const std::array<OptionRow<Options>, 11> kOptionTable{{
          o.rules.RoundsToWin = std::get<std::uint8_t>(rounds);
          return std::string();
      }},
+    {"--round-seconds", OptionValue::Required, "N",
+     "a match's rounds last at most N seconds (0: no limit; 90 if not given)",
+     [](Options& o, std::optional<std::string_view> value) {
+         const auto seconds = ParseRoundSeconds(*value);
+         if (const auto* problem = std::get_if<std::string>(&seconds)) return *problem;
+         o.roundSeconds = std::get<std::uint16_t>(seconds);
+         return std::string();
+     }},
     {"--pilots", OptionValue::Required, "LIST",
-     "computer pilots in these seats, e.g. 3:easy,4:hard (easy, normal, hard)",
+     "computer pilots or empty seats, e.g. 3:easy,4:none (easy, normal, hard, none)",
      [](Options& o, std::optional<std::string_view> value) {
          const auto seats = ParsePilots(*value);
          if (const auto* problem = std::get_if<std::string>(&seats)) return *problem;
@@ -106,8 +114,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     CommandLine line;
     line.options = parsed.values;
     if (parsed.error.empty())
-        parsed.error = SessionOptionProblem(line.options.host, line.options.join,
-                                            line.options.players, !line.options.rules.Plain());
+        parsed.error =
+            SessionOptionProblem(line.options.host, line.options.join, line.options.players,
+                                 !line.options.rules.Plain() || line.options.roundSeconds);
     if (!parsed.error.empty()) {
         line.action = CommandLineAction::Fail;
         line.error = parsed.error;
@@ -147,9 +156,16 @@ BattleRules ChosenRules(const Options& options, const settings::Settings& chosen
     if (rules.RoundsToWin == 0)
         rules.RoundsToWin =
             std::uint8_t(std::clamp(chosen.matchRounds, 0, BattleRules::kMostRoundsToWin));
-    if (!rules.HasPilots())
+    // A time limit means something in a match only; the plain battle keeps none.
+    if (rules.IsMatch())
+        rules.RoundSeconds = options.roundSeconds.value_or(
+            std::uint16_t(std::clamp(chosen.roundSeconds, 0, BattleRules::kMostRoundSeconds)));
+    if (!rules.HasSeatRules()) {
         for (std::size_t seat = 0; seat < rules.Seats.size(); ++seat)
             rules.Seats[seat] = chosen.pilots[seat];
+        // Every seat empty is nobody's battle: the seats stay the players'.
+        if (EverySeatEmpty(rules.Seats)) rules.Seats = {};
+    }
     return rules;
 }
 

@@ -33,6 +33,8 @@ struct Options {
     std::uint8_t players = 0;                    // seat bits; 0: not given
     // --match N and --pilots LIST: the battle's rules; plain without them.
     BattleRules rules;
+    // --round-seconds N: a match's round time limit, over the settings file's.
+    std::optional<std::uint16_t> roundSeconds;
     // Options added to the table in Options.cpp keep their values here.
 };
 
@@ -70,6 +72,7 @@ struct SessionChoice {
 // the file.
 std::variant<std::optional<SessionChoice>, std::string>
 ChosenSession(const Options& options, const settings::Settings& chosen);
-// The battles' rules: --match and --pilots over the settings file's match and pilots. A joiner
-// has none: it plays by the rules the host sends with each battle.
+// The battles' rules: --match, --round-seconds and --pilots over the settings file's match and
+// pilots (a match's rounds last 90 s at most unless either says otherwise). A joiner has none:
+// it plays by the rules the host sends with each battle.
 BattleRules ChosenRules(const Options& options, const settings::Settings& chosen);

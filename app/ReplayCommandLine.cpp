@@ -13,7 +13,7 @@ std::string StoreText(std::optional<std::string>& target, std::optional<std::str
     return {};
 }
 
-const std::array<OptionRow<ReplayArguments>, 13> kReplayTable{{
+const std::array<OptionRow<ReplayArguments>, 14> kReplayTable{{
     {"--state", OptionValue::Required, "FILE", "write one JSON line of state per tick to FILE",
      [](ReplayArguments& a, std::optional<std::string_view> v) { return StoreText(a.state, v); }},
     {"--shots", OptionValue::Required, "DIR", "write the frames the script asks for to DIR",
@@ -37,8 +37,16 @@ const std::array<OptionRow<ReplayArguments>, 13> kReplayTable{{
          a.rules.RoundsToWin = std::get<std::uint8_t>(rounds);
          return std::string();
      }},
+    {"--round-seconds", OptionValue::Required, "N",
+     "a match's rounds last at most N seconds (0: no limit; 90 if not given)",
+     [](ReplayArguments& a, std::optional<std::string_view> value) {
+         const auto seconds = ParseRoundSeconds(*value);
+         if (const auto* problem = std::get_if<std::string>(&seconds)) return *problem;
+         a.roundSeconds = std::get<std::uint16_t>(seconds);
+         return std::string();
+     }},
     {"--pilots", OptionValue::Required, "LIST",
-     "computer pilots in these seats, e.g. 3:easy,4:hard (easy, normal, hard)",
+     "computer pilots or empty seats, e.g. 3:easy,4:none (easy, normal, hard, none)",
      [](ReplayArguments& a, std::optional<std::string_view> value) {
          const auto seats = ParsePilots(*value);
          if (const auto* problem = std::get_if<std::string>(&seats)) return *problem;
@@ -107,7 +115,10 @@ ReplayCommandLine ParseReplayCommandLine(std::span<const std::string_view> args)
     error = parsed.error;
     if (error.empty())
         error = SessionOptionProblem(a.hostPort.has_value(), a.join.has_value(), a.players != 0,
-                                     !a.rules.Plain());
+                                     !a.rules.Plain() || a.roundSeconds);
+    // As in the game: a match's rounds have the default limit unless told otherwise.
+    if (a.rules.IsMatch())
+        a.rules.RoundSeconds = a.roundSeconds.value_or(BattleRules::kDefaultRoundSeconds);
     if (error.empty() && a.peers && !a.hostPort) error = "--peers needs --host";
     if (error.empty() && a.realtime && !network) error = "--realtime needs --host or --join";
     if (error.empty() && a.printButtons && args.size() != 1) error = "--print-buttons goes alone";

@@ -23,6 +23,7 @@ struct ReplayArguments {
     bool realtime = false;
     // A script's own `rules` line takes over from these once it is reached.
     BattleRules rules;
+    std::optional<std::uint16_t> roundSeconds; // --round-seconds, as given
 };
 
 struct ReplayCommandLine {

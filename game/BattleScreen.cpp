@@ -1,4 +1,4 @@
-// The battle: four ships, their missiles and explosions.
+// The battle: a ship for each seat (four in the plain battle), their missiles and explosions.
 #include <string>
 
 #include "game/GameForm.h"
@@ -16,15 +16,19 @@ void TGameForm::EnterBattle() {
     TCanvas& canvas = DXDraw.Surface().Canvas();
     canvas.Brush.Color = clBlack;
     canvas.Font.Color = clGreen;
-    MakeShips();
+    MakeShips(Rules.Seats);
     if (!Rules.Plain()) {
         ruled_ = std::make_unique<RuledBattle>(*this, Rules);
         ruled_->ShipsMade();
     }
 }
 
-void TGameForm::MakeShips() {
+void TGameForm::MakeShips(const PilotSeats& seats) {
     for (int n = 1; n <= 4; ++n) {
+        if (seats[std::size_t(n - 1)] == PilotLevel::None) {
+            Ships[std::size_t(n - 1)] = nullptr;
+            continue;
+        }
         TShipSprite& ship = DXSpriteEngine.Engine.Create<TShipSprite>(*this);
         Ships[std::size_t(n - 1)] = &ship;
         ship.SetImage("Ship" + std::to_string(n));

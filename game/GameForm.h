@@ -111,8 +111,8 @@ class TGameForm : public TDXForm, public SpriteHost {
     void EnterBattle();
     void BattleFrame();
     void LeaveBattle();
-    // The four ships of a battle or a round, in player order.
-    void MakeShips();
+    // The ships of a battle or a round, in player order: one for each seat not left empty.
+    void MakeShips(const PilotSeats& seats);
 
     // What the sprites reach through their host.
     const TPictureCollectionItem& FindPicture(const std::string& name) override;

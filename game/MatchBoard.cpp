@@ -11,6 +11,9 @@ constexpr TColor kMenuBlue = RGBColor(0, 28, 248);
 constexpr int kTitlePoints = 16;
 constexpr int kTablePoints = 10;
 constexpr int kRoundTitleFrames = 90;
+// The time left in a round's last seconds: under the round's title, in the health bars' red.
+constexpr int kClockTop = 50;
+constexpr TColor kClockColour = clRed;
 
 // The canvas as the battle left it, put back when the board is drawn.
 class KeptCanvas {
@@ -48,10 +51,13 @@ void DrawTable(TCanvas& canvas, const MatchReferee& referee, int left, int right
     for (int c = 0; c < 3; ++c)
         canvas.TextOut(columns[c], top, titles[c]);
     canvas.Font.Color = rows;
+    int row = 0;
     for (int n = 1; n <= kPlayerCount; ++n) {
+        const std::string name = playerName(n);
+        if (name.empty()) continue; // an empty seat
         const Standing& standing = referee.Standings()[std::size_t(n - 1)];
-        const int y = top + line * n;
-        canvas.TextOut(left, y, playerName(n));
+        const int y = top + line * ++row;
+        canvas.TextOut(left, y, name);
         const int values[] = {standing.RoundWins, standing.Hits, standing.Kills};
         for (int c = 0; c < 3; ++c)
             canvas.TextOut(columns[c], y, std::to_string(values[c]));
@@ -101,8 +107,19 @@ void DrawResult(DrawSurface& surface, TCanvas& canvas, const MatchReferee& refer
 std::string RoundEndLine(const MatchReferee& referee,
                          const std::function<std::string(int)>& playerName) {
     const std::string round = "Round " + std::to_string(referee.Round()) + ": ";
-    if (!referee.RoundWinner()) return round + "nobody is left";
-    return round + playerName(referee.RoundWinner()) + " wins";
+    const bool timeUp = referee.RoundEndedBy() == RoundEnd::TimeUp;
+    if (!referee.RoundWinner()) return round + (timeUp ? "time up, a draw" : "nobody is left");
+    return round + playerName(referee.RoundWinner()) + (timeUp ? " wins on health" : " wins");
+}
+
+std::string ClockText(const MatchReferee& referee) {
+    const int left = referee.FramesLeft();
+    if (referee.Phase() != MatchPhase::Fighting || left < 0 || left > MatchReferee::kClockFrames)
+        return {};
+    // Whole seconds, rounded up: "0:10" down to "0:01"; the round ends as the last runs out.
+    const int seconds =
+        (left + MatchReferee::kFramesPerSecond - 1) / MatchReferee::kFramesPerSecond;
+    return "0:" + std::string(seconds < 10 ? "0" : "") + std::to_string(seconds);
 }
 
 void DrawMatchBoard(DrawSurface& surface, const MatchReferee& referee,
@@ -110,13 +127,19 @@ void DrawMatchBoard(DrawSurface& surface, const MatchReferee& referee,
     TCanvas& canvas = surface.Canvas();
     const KeptCanvas kept(canvas);
     switch (referee.Phase()) {
-    case MatchPhase::Fighting:
-        if (referee.PhaseFrames() > kRoundTitleFrames) break;
+    case MatchPhase::Fighting: {
         canvas.Brush.Color = clBlack;
         canvas.Font.Size = kTitlePoints;
         canvas.Font.Color = clSilver;
-        Centred(canvas, 400, 20, "Round " + std::to_string(referee.Round()));
+        if (referee.PhaseFrames() <= kRoundTitleFrames)
+            Centred(canvas, 400, 20, "Round " + std::to_string(referee.Round()));
+        const std::string clock = ClockText(referee);
+        if (!clock.empty()) {
+            canvas.Font.Color = kClockColour;
+            Centred(canvas, 400, kClockTop, clock);
+        }
         break;
+    }
     case MatchPhase::Standings:
         DrawStandings(canvas, referee, playerName);
         break;

@@ -2,6 +2,22 @@
 
 #include <algorithm>
 
+int MostHealthLeft(const FleetState& ships) {
+    int winner = 0, most = 0, sharing = 0;
+    for (int n = 1; n <= kPlayerCount; ++n) {
+        const ShipState& ship = ships[std::size_t(n - 1)];
+        if (!ship.Flying) continue;
+        if (!sharing || ship.Health > most) {
+            winner = n;
+            most = ship.Health;
+            sharing = 1;
+        } else if (ship.Health == most) {
+            ++sharing;
+        }
+    }
+    return sharing == 1 ? winner : 0;
+}
+
 void MatchReferee::Hit(int shooter, int target, bool destroyed) {
     if (phase_ != MatchPhase::Fighting && phase_ != MatchPhase::RoundEnding) return;
     if (shooter < 1 || shooter > kPlayerCount || shooter == target) return;
@@ -10,29 +26,48 @@ void MatchReferee::Hit(int shooter, int target, bool destroyed) {
     if (destroyed) ++standing.Kills;
 }
 
+int MatchReferee::FramesLeft() const {
+    if (!roundFramesLimit_) return -1;
+    return std::max(0, roundFramesLimit_ - roundFrames_);
+}
+
 void MatchReferee::Enter(MatchPhase phase) {
     phase_ = phase;
     phaseFrames_ = 0;
 }
 
-MatchStep MatchReferee::Frame(const std::array<bool, kPlayerCount>& flying) {
+MatchStep MatchReferee::EndRound(int winner, RoundEnd end) {
+    roundWinner_ = winner;
+    roundEnd_ = end;
+    if (roundWinner_) {
+        Standing& standing = standings_[std::size_t(roundWinner_ - 1)];
+        if (++standing.RoundWins >= roundsToWin_) matchWinner_ = roundWinner_;
+    }
+    Enter(MatchPhase::Standings);
+    return MatchStep::ShowStandings;
+}
+
+MatchStep MatchReferee::Frame(const FleetState& ships) {
     ++phaseFrames_;
+    const auto flying = std::count_if(ships.begin(), ships.end(),
+                                      [](const ShipState& ship) { return ship.Flying; });
     switch (phase_) {
     case MatchPhase::Fighting:
-        if (std::count(flying.begin(), flying.end(), true) <= 1) Enter(MatchPhase::RoundEnding);
+        ++roundFrames_;
+        if (flying <= 1) {
+            Enter(MatchPhase::RoundEnding);
+            return MatchStep::None;
+        }
+        if (roundFramesLimit_ && roundFrames_ >= roundFramesLimit_)
+            return EndRound(MostHealthLeft(ships), RoundEnd::TimeUp);
         return MatchStep::None;
     case MatchPhase::RoundEnding: {
+        ++roundFrames_;
         if (phaseFrames_ < kRoundEndFrames) return MatchStep::None;
         // The last ship may still have gone meanwhile: then the round is nobody's.
-        const auto last = std::find(flying.begin(), flying.end(), true);
-        const bool alone = std::count(flying.begin(), flying.end(), true) == 1;
-        roundWinner_ = alone ? int(last - flying.begin()) + 1 : 0;
-        if (roundWinner_) {
-            Standing& winner = standings_[std::size_t(roundWinner_ - 1)];
-            if (++winner.RoundWins >= roundsToWin_) matchWinner_ = roundWinner_;
-        }
-        Enter(MatchPhase::Standings);
-        return MatchStep::ShowStandings;
+        const auto last = std::find_if(ships.begin(), ships.end(),
+                                       [](const ShipState& ship) { return ship.Flying; });
+        return EndRound(flying == 1 ? int(last - ships.begin()) + 1 : 0, RoundEnd::LastShip);
     }
     case MatchPhase::Standings:
         if (phaseFrames_ < kStandingsFrames) return MatchStep::None;
@@ -41,6 +76,7 @@ MatchStep MatchReferee::Frame(const std::array<bool, kPlayerCount>& flying) {
             return MatchStep::ShowResult;
         }
         ++round_;
+        roundFrames_ = 0;
         Enter(MatchPhase::Fighting);
         return MatchStep::NextRound;
     case MatchPhase::Result:

@@ -17,7 +17,7 @@ void PilotCommands::Seat(const PilotSeats& seats, std::uint32_t seed) {
     pilots_.clear();
     for (int n = 1; n <= kPlayerCount; ++n) {
         const PilotLevel level = seats[std::size_t(n - 1)];
-        if (level != PilotLevel::Human) pilots_.emplace_back(n, level, SeatSeed(seed, n));
+        if (IsPilot(level)) pilots_.emplace_back(n, level, SeatSeed(seed, n));
     }
 }
 

@@ -8,12 +8,12 @@
 
 RuledBattle::RuledBattle(TGameForm& form, const BattleRules& rules)
     : form_(form), rules_(rules), pilots_(form.Ships, form.DXSpriteEngine.Engine) {
-    if (rules.IsMatch()) referee_.emplace(rules.RoundsToWin);
+    if (rules.IsMatch()) referee_.emplace(rules.RoundsToWin, rules.RoundSeconds);
 }
 
 std::string RuledBattle::PlayerName(int playerNumber) const {
     std::string name = ShipData[std::size_t(playerNumber - 1)].PlayerName;
-    if (rules_.Seat(playerNumber) != PilotLevel::Human) name += " (cpu)";
+    if (IsPilot(rules_.Seat(playerNumber))) name += " (cpu)";
     return name;
 }
 
@@ -27,32 +27,40 @@ void RuledBattle::MissileHit(const TShipSprite& ship, const TGunSprite& missile)
     if (referee_) referee_->Hit(missile.Owner, ship.PlayerNumber, ship.Health < 0);
 }
 
-std::array<bool, kPlayerCount> RuledBattle::Flying() const {
-    std::array<bool, kPlayerCount> flying{};
-    for (std::size_t n = 0; n < flying.size(); ++n)
-        flying[n] = form_.Ships[n] && form_.Ships[n]->Stage == kStageFlying;
-    return flying;
+FleetState RuledBattle::Fleet() const {
+    FleetState fleet{};
+    for (std::size_t n = 0; n < fleet.size(); ++n) {
+        const TShipSprite* ship = form_.Ships[n];
+        if (!ship || ship->Stage != kStageFlying) continue;
+        fleet[n] = {true, ship->Health};
+    }
+    return fleet;
 }
 
 void RuledBattle::Frame() {
     if (!referee_) return;
     TSpriteEngine& engine = form_.DXSpriteEngine.Engine;
-    switch (referee_->Frame(Flying())) {
+    switch (referee_->Frame(Fleet())) {
     case MatchStep::NextRound:
         engine.RemoveAll();
-        form_.MakeShips();
+        form_.MakeShips(rules_.Seats);
         ShipsMade();
         break;
+    case MatchStep::ShowStandings:
+        form_.PlayCue("LevelDone", false);
+        break;
     case MatchStep::ShowResult:
-        // The field empties: nothing moves or sounds behind the result.
+        // The field empties: nothing moves or sounds behind the result but its tune.
         engine.RemoveAll();
+        form_.PlayCue("HighScore", false);
         break;
     case MatchStep::ToMenu:
         form_.NextScreen = gsMainMenu;
         break;
-    case MatchStep::ShowStandings:
     case MatchStep::None:
         break;
     }
-    DrawMatchBoard(form_.DXDraw.Surface(), *referee_, [this](int n) { return PlayerName(n); });
+    // An empty seat has no line in the standings.
+    DrawMatchBoard(form_.DXDraw.Surface(), *referee_,
+                   [this](int n) { return rules_.Seated(n) ? PlayerName(n) : std::string(); });
 }

@@ -25,7 +25,8 @@ class RuledBattle {
     // In each battle frame, after any agreement: the pilots fly their seats.
     void TakePilotSeats(TickCommand& command) { pilots_.TakeSeats(command); }
     void MissileHit(const TShipSprite& ship, const TGunSprite& missile);
-    // After the frame's sprites moved and were drawn: the match moves on and is shown.
+    // After the frame's sprites moved and were drawn: the match moves on and is shown; the end
+    // of a round and the match's result are heard ("LevelDone", "HighScore").
     void Frame();
 
     const BattleRules& Rules() const { return rules_; }
@@ -36,7 +37,7 @@ class RuledBattle {
     std::string PlayerName(int playerNumber) const;
 
   private:
-    std::array<bool, kPlayerCount> Flying() const;
+    FleetState Fleet() const;
 
     TGameForm& form_;
     BattleRules rules_;

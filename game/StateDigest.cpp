@@ -110,8 +110,10 @@ void AddMatch(Digest& d, const RuledBattle& ruled) {
     d.Int(int(referee->Phase()));
     d.Int(referee->Round());
     d.Int(referee->RoundWinner());
+    d.Int(int(referee->RoundEndedBy()));
     d.Int(referee->MatchWinner());
     d.Int(referee->PhaseFrames());
+    d.Int(referee->RoundFrames());
     for (const Standing& standing : referee->Standings()) {
         d.Int(standing.RoundWins);
         d.Int(standing.Hits);

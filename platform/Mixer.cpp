@@ -59,10 +59,8 @@ void Mixer::SetVolume(int percent) {
     master_ = std::int32_t(std::int64_t(volume_) * kUnityGain / 100);
 }
 
-std::int32_t Mixer::GainOf(const PlayCopy& copy) const {
-    const std::int32_t own = std::clamp(copy.Gain, 0, kUnityGain);
-    if (own == kUnityGain) return master_;
-    return std::int32_t((std::int64_t(own) * master_) >> 16);
+std::int32_t Mixer::GainOf(const PlayCopy& copy) {
+    return std::clamp(copy.Gain, 0, kUnityGain);
 }
 
 void Mixer::Start(std::span<const std::unique_ptr<PlayCopy>> copies, std::span<std::int32_t> sums) {
@@ -110,6 +108,12 @@ void Mixer::Mix(std::span<const std::unique_ptr<PlayCopy>> copies, std::span<std
         if (starting) Start(copies, sums);
         for (const auto& copy : copies)
             if (copy->Busy) MoveOn(*copy, count);
-        limiter_.Apply(sums, out.subspan(start, count));
+        const std::span<std::int16_t> block = out.subspan(start, count);
+        limiter_.Apply(sums, block);
+        // The master volume scales what the limiter let through, so every level, a lone shot or
+        // a battle the limiter holds down, drops by the same share.
+        if (master_ != kUnityGain)
+            for (std::int16_t& sample : block)
+                sample = std::int16_t((std::int32_t(sample) * master_) >> 16);
     }
 }

@@ -36,8 +36,9 @@ class Mixer {
     // Allocates nothing, so it may run on the audio thread.
     void Mix(std::span<const std::unique_ptr<PlayCopy>> copies, std::span<std::int16_t> out);
 
-    // The master volume, 0 to 100, applied to every copy before the sum reaches the limiter;
-    // 100 leaves the samples exactly as they are.
+    // The master volume, 0 to 100, applied to the limiter's output, so that it lowers a loud
+    // mix the limiter holds down as much as a quiet one; 100 leaves the samples exactly as
+    // they are.
     void SetVolume(int percent);
     int Volume() const { return volume_; }
 
@@ -52,7 +53,8 @@ class Mixer {
     // Places the copies started since the last mix into `sums`, which holds the others.
     void Start(std::span<const std::unique_ptr<PlayCopy>> copies, std::span<std::int32_t> sums);
 
-    std::int32_t GainOf(const PlayCopy& copy) const;
+    // A copy's own level, 0 to unity; the master volume comes after the limiter.
+    static std::int32_t GainOf(const PlayCopy& copy);
 
     PeakLimiter limiter_;
     int volume_ = 100;

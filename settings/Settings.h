@@ -41,8 +41,10 @@ struct Settings {
     std::string lastHost;     // with its port or not; empty: none
     std::uint8_t players = 0; // seat bits; 0 takes the session's defaults
 
-    int matchRounds = 0; // rounds to win a match; 0 plays single battles
-    // Who flies each seat when nobody at the keyboard does; Human leaves it to the players.
+    int matchRounds = 0;  // rounds to win a match; 0 plays single battles
+    int roundSeconds = 0; // a match's round time limit; 0: none (the table's default is 90)
+    // Who flies each seat when nobody at the keyboard does; Human leaves it to the players,
+    // None leaves it empty (no ship).
     std::array<PilotLevel, kPlayerCount> pilots{};
 
     friend bool operator==(const Settings&, const Settings&) = default;

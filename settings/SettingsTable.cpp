@@ -137,7 +137,7 @@ constexpr std::array kRows{
                   "the pad (1: plugged in first) that drives player #; 0: the pads nobody "
                   "chose drive the players left over, in order")),
     Row("sound", "volume", T::Whole, 0, 100, 100, Field<&Settings::volume>(),
-        "applied in the mixer before the limiter"),
+        "the loudness of everything the game plays, after its limiter: 50 is half as loud"),
     Row("sound", "balance", T::Switch, 0, 1, 0, Field<&Settings::balance>(),
         "hits and explosions brought down near the shots"),
     Choice(Row("display", "mode", T::Choice, 0, 0, 0, Field<&Settings::display>(),
@@ -155,6 +155,9 @@ constexpr std::array kRows{
         "the players this machine drives in a session, e.g. \"2,4\", unless `--players` says"),
     Row("match", "rounds", T::Whole, 0, BattleRules::kMostRoundsToWin, 0,
         Field<&Settings::matchRounds>(), "rounds to win a match; 0: single battles"),
+    Row("match", "round_seconds", T::Whole, 0, BattleRules::kMostRoundSeconds,
+        BattleRules::kDefaultRoundSeconds, Field<&Settings::roundSeconds>(),
+        "a match's round time limit in seconds; 0: none"),
     PerPlayer(Choice(Row("pilots", "#", T::Choice, 0, 0, 0, Each<&Settings::pilots>(),
                          "who flies seat # when `--pilots` is not given"),
                      PilotName)),

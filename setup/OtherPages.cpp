@@ -139,13 +139,22 @@ void DrawMatchPage(SetupState& state) {
         if (ImGui::InputInt("##rounds", &rounds)) ChooseMatchRounds(s, rounds);
     }
     ImGui::TextDisabled("0: single battles");
+    Label("Round time limit", kLabelWidth);
+    ImGui::SetNextItemWidth(160);
+    int seconds = s.roundSeconds;
+    {
+        const OnSilver onSilver;
+        if (ImGui::InputInt("##roundseconds", &seconds, 10)) ChooseRoundSeconds(s, seconds);
+    }
+    ImGui::TextDisabled("seconds; 0: no limit");
     ImGui::Separator();
     // The game's levels, as the file names them.
     static const std::vector<std::string> kPilotNames = [] {
         std::vector<std::string> names;
         const settings::SettingRow& row = settings::SettingRowOf("pilots", "#");
+        // "none" in the file: the seat has no ship.
         for (int place = 0; !row.choice(place).empty(); ++place)
-            names.emplace_back(row.choice(place));
+            names.emplace_back(row.choice(place) == "none" ? "empty" : row.choice(place));
         return names;
     }();
     static const std::vector<const char*> kPilots = [] {

@@ -103,6 +103,11 @@ void ChooseMatchRounds(settings::Settings& settings, int rounds) {
     settings.matchRounds = std::clamp(rounds, limits.low, limits.high);
 }
 
+void ChooseRoundSeconds(settings::Settings& settings, int seconds) {
+    const auto limits = settings::LimitsOf("match", "round_seconds");
+    settings.roundSeconds = std::clamp(seconds, limits.low, limits.high);
+}
+
 std::filesystem::path
 GameProgram(const std::filesystem::path& ownFolder,
             const std::function<bool(const std::filesystem::path&)>& isProgram) {

@@ -54,6 +54,8 @@ void SetSeatPlays(settings::Settings& settings, int seat, bool plays);
 
 // Rounds to win (0 = single battles), kept within the file's limit.
 void ChooseMatchRounds(settings::Settings& settings, int rounds);
+// A match's round time limit in seconds (0 = none), kept within the file's limit.
+void ChooseRoundSeconds(settings::Settings& settings, int seconds);
 
 // The game to start: `spacebattle` in the setup program's own folder when it is there, else
 // the bare name for a search of PATH.

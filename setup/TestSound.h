@@ -7,7 +7,7 @@
 
 namespace setup {
 
-// Scales 16-bit samples to `volume` percent (0..100), as the game's mixer does before its
+// Scales 16-bit samples to `volume` percent (0..100), as the game's mixer does after its
 // limiter; 100 leaves them as they are.
 void ScaleSamples(Sint16* samples, std::size_t count, int volume);
 

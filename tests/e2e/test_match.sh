@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A match in the real game: two players at the keyboard and two computer pilots
-# (--match 2 --pilots 3:hard,4:hard). The pilots' ships are named so; rounds end and the
-# standings show over the field, the next round starts with fresh ships, the match ends on
-# the result page, and the menu comes back by itself.
+# A match in the real game: two players at the keyboard and two hard computer pilots
+# (--match 2 --pilots 3:hard,4:hard, rounds of at most 30 s). The pilots' ships are named so;
+# rounds end, by the last ship or by the time limit when the two hard pilots circle each other,
+# and the standings show over the field, the next round starts with fresh ships, the match
+# ends on the result page, and the menu comes back by itself.
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -26,7 +27,7 @@ count_near() { # shot R G B tolerance [x y w h]: pixels within tolerance of that
 }
 
 e2e_start_xvfb 800x600x16
-e2e_start_game --match 2 --pilots 3:hard,4:easy # hard against hard may circle a long time
+e2e_start_game --match 2 --round-seconds 30 --pilots 3:hard,4:hard
 e2e_move 600 500
 read -r start_left start_top <<<"$(e2e_button_corner Start)"
 e2e_wait_rgb $((start_left + 72)) $((start_top + 22)) "${SILVER[@]}" menu >/dev/null

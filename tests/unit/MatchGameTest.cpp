@@ -13,6 +13,7 @@
 
 #include "BattleFixture.h"
 #include "ReplayCommands.h"
+#include "game/MatchBoard.h"
 #include "game/MatchReferee.h"
 #include "game/PilotCommands.h"
 #include "game/RuledBattle.h"
@@ -26,10 +27,12 @@ constexpr auto H = PilotLevel::Human;
 constexpr auto E = PilotLevel::Easy;
 constexpr auto N = PilotLevel::Normal;
 constexpr auto D = PilotLevel::Hard;
+constexpr auto O = PilotLevel::None;
 
-BattleRules Rules(int rounds, PilotSeats seats) {
+BattleRules Rules(int rounds, PilotSeats seats, int roundSeconds = 0) {
     BattleRules rules;
     rules.RoundsToWin = std::uint8_t(rounds);
+    rules.RoundSeconds = std::uint16_t(roundSeconds);
     rules.Seats = seats;
     return rules;
 }
@@ -44,6 +47,11 @@ class MatchGameTest : public BattleFixture {
         ClickStart();
     }
     const MatchReferee& Referee() { return *form->Ruled()->Referee(); }
+    // Seats 1 and 2 stand still, far apart; seats 3 and 4 are empty.
+    void ParkTwo() {
+        Park(Ship(1), 100, 100);
+        Park(Ship(2), 600, 100);
+    }
 };
 
 TEST_F(MatchGameTest, PlainRulesLeaveTheBattleAsItWas) {
@@ -234,6 +242,122 @@ TEST_F(MatchGameTest, EscapeLeavesTheMatchInAnyPhase) {
         Tick();
         ClickStart();
         EXPECT_EQ(Referee().Round(), 1);
+    }
+}
+
+TEST_F(MatchGameTest, EmptySeatsHaveNoShipInAnyRound) {
+    StartWith(Rules(2, {H, O, E, O}, 1));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(Referee().Round(), round);
+        EXPECT_EQ(form->Ships[1], nullptr);
+        EXPECT_EQ(form->Ships[3], nullptr);
+        ASSERT_NE(form->Ships[0], nullptr);
+        ASSERT_NE(form->Ships[2], nullptr);
+        EXPECT_EQ(Ship(1).PlayerName, "Player1");
+        EXPECT_EQ(Ship(3).PlayerName, "Player3 (cpu)");
+        EXPECT_EQ(All<TShipSprite>().size(), 2u);
+        // The seat's keys move nothing.
+        HoldKey(replay::PlayerKeys(2)[0]);
+        while (Referee().Phase() != MatchPhase::Standings)
+            Tick();
+        ReleaseKey(replay::PlayerKeys(2)[0]);
+        while (Referee().Phase() == MatchPhase::Standings)
+            Tick();
+        if (form->CurrentScreen != gsBattle || Referee().Phase() != MatchPhase::Fighting) break;
+    }
+    // Nobody's empty seat wins or scores.
+    for (std::size_t seat : {1u, 3u})
+        EXPECT_EQ(Referee().Standings()[seat], Standing{});
+}
+
+TEST_F(MatchGameTest, WhenTimeRunsOutTheShipWithTheMostHealthWins) {
+    // Nobody at the keys: two ships that nobody flies, which would drift for ever.
+    StartWith(Rules(2, {H, H, O, O}, 3));
+    ParkTwo();
+    OutliveImmunity();
+    MissileOn(Ship(1)).Owner = 2;
+    Tick();
+    EXPECT_EQ(Ship(1).Health, 90);
+    while (Referee().Phase() == MatchPhase::Fighting)
+        Tick();
+    EXPECT_EQ(Referee().Phase(), MatchPhase::Standings);
+    EXPECT_EQ(Referee().RoundFrames(), 3 * 60);
+    EXPECT_EQ(Referee().RoundEndedBy(), RoundEnd::TimeUp);
+    EXPECT_EQ(Referee().RoundWinner(), 2);
+    // The next round: equal health at the end is a draw.
+    while (Referee().Phase() == MatchPhase::Standings)
+        Tick();
+    ASSERT_EQ(Referee().Round(), 2);
+    while (Referee().Phase() == MatchPhase::Fighting)
+        Tick();
+    EXPECT_EQ(Referee().RoundEndedBy(), RoundEnd::TimeUp);
+    EXPECT_EQ(Referee().RoundWinner(), 0);
+    EXPECT_EQ(Referee().Standings()[1].RoundWins, 1);
+    EXPECT_EQ(Referee().Standings()[0].RoundWins, 0);
+}
+
+// Pixels of a colour in a box of the frame drawn last.
+int CountPixels(TGameForm& form, std::uint16_t colour, int left, int top, int width, int height) {
+    const DrawSurface& surface = form.DXDraw.Surface();
+    int count = 0;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
+            count += surface.Pixel(x, y) == colour;
+    return count;
+}
+
+TEST_F(MatchGameTest, TheTimeLeftShowsInRedForTheLastTenSeconds) {
+    StartWith(Rules(2, {H, H, O, O}, 12));
+    ParkTwo();
+    const std::uint16_t red = Rgb565(clRed);
+    // The ships' health bars are red too: look only where the clock goes, under the title.
+    const auto clock = [&] { return CountPixels(*form, red, 360, 48, 80, 30); };
+    int frame = 1;
+    for (; Referee().FramesLeft() > MatchReferee::kClockFrames; ++frame) {
+        ASSERT_EQ(clock(), 0) << "frame " << frame;
+        Tick();
+    }
+    EXPECT_GT(clock(), 30);
+    EXPECT_EQ(ClockText(Referee()), "0:10");
+    while (Referee().Phase() == MatchPhase::Fighting) {
+        ASSERT_GT(clock(), 20);
+        Tick();
+    }
+    EXPECT_EQ(clock(), 0);
+}
+
+TEST_F(MatchGameTest, ARoundsEndAndTheResultAreHeardAndThePlainBattleIsSilentAsEver) {
+    StartWith(Rules(1, {H, H, O, O}, 1));
+    ParkTwo();
+    while (Referee().Phase() != MatchPhase::Standings)
+        Tick();
+    // The round ended on its time, 100 against 100: a draw, heard all the same.
+    EXPECT_EQ(CountOf("LevelDone"), 1);
+    EXPECT_EQ(CountOf("HighScore"), 0);
+    while (Referee().Phase() != MatchPhase::Fighting)
+        Tick();
+    OutliveImmunity();
+    MissileOn(Ship(1)).Owner = 2;
+    while (Referee().Phase() != MatchPhase::Result)
+        Tick();
+    EXPECT_EQ(CountOf("LevelDone"), 2);
+    EXPECT_EQ(CountOf("HighScore"), 1);
+    while (form->CurrentScreen == gsBattle)
+        Tick();
+    EXPECT_EQ(CountOf("HighScore"), 1);
+
+    // A battle without a match never plays either, pilots or not.
+    for (const BattleRules& rules : {BattleRules{}, Rules(0, {D, D, O, E})}) {
+        Cues.clear();
+        form->Rules = rules;
+        ClickStart();
+        Ticks(60 * 60);
+        EXPECT_EQ(CountOf("LevelDone") + CountOf("HighScore"), 0);
+        HoldKey(kVkEscape);
+        Tick();
+        ReleaseKey(kVkEscape);
+        Tick();
     }
 }
 

@@ -1,7 +1,10 @@
-// The master volume and the sounds' own levels: applied to each copy before the sum reaches the
-// limiter, so 100 changes nothing and 50 is exactly the sound at half its samples.
+// The master volume and the sounds' own levels: a sound's own level is applied to its copy
+// before the sum reaches the limiter, the master volume to what the limiter lets through, so
+// 100 changes nothing and 50 halves every sample of the output, however loud the mix.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -51,6 +54,14 @@ Copies Scaled(const Copies& copies, std::int32_t gain) {
     return scaled;
 }
 
+// Fresh copies of the same sounds at the same places, for another mixer.
+Copies RandomCopiesLike(const Copies& copies) {
+    Copies again;
+    for (const auto& copy : copies)
+        again.push_back(std::make_unique<PlayCopy>(*copy));
+    return again;
+}
+
 // Several periods of output, as the device asks for them.
 SoundSamples MixPeriods(Mixer& mixer, const Copies& copies, int periods) {
     SoundSamples all;
@@ -76,18 +87,51 @@ TEST(MixerVolumeTest, FullVolumeIsTheUntouchedMixerBitForBit) {
     }
 }
 
-TEST(MixerVolumeTest, HalfVolumeHalvesTheSamplesBeforeTheLimiter) {
+TEST(MixerVolumeTest, EveryVolumeScalesTheLimitersOutputSampleBySample) {
     for (unsigned seed = 0; seed < 60; ++seed) {
         SCOPED_TRACE(seed);
         std::mt19937 random(seed);
-        // Loud sums still reach the limiter after halving: it sees the halved sum.
+        // Loud ones work the limiter: it works as at full volume, and the volume comes after.
         const int most = seed % 2 ? 32767 : 4000;
         const Copies copies = RandomCopies(random, most);
-        const Copies halved = Scaled(copies, kUnityGain / 2);
-        Mixer half, plain;
-        half.SetVolume(50);
-        EXPECT_EQ(MixPeriods(half, copies, 6), MixPeriods(plain, halved, 6));
+        Mixer plain;
+        const SoundSamples full = MixPeriods(plain, RandomCopiesLike(copies), 6);
+        for (int volume : {0, 1, 25, 50, 80, 99}) {
+            SCOPED_TRACE(volume);
+            Mixer mixer;
+            mixer.SetVolume(volume);
+            const SoundSamples out = MixPeriods(mixer, RandomCopiesLike(copies), 6);
+            const std::int32_t gain = std::int32_t(std::int64_t(volume) * kUnityGain / 100);
+            ASSERT_EQ(out.size(), full.size());
+            for (std::size_t i = 0; i < out.size(); ++i)
+                ASSERT_EQ(out[i], std::int16_t((std::int32_t(full[i]) * gain) >> 16)) << i;
+        }
     }
+}
+
+TEST(MixerVolumeTest, HalfVolumeLowersALimitedMixBySixDecibels) {
+    // Eight copies at full scale: the limiter holds the sum down all the time. Before, the
+    // volume came first and the limiter took back most of what it lowered.
+    std::mt19937 random(3);
+    Copies loud;
+    for (int n = 0; n < 8; ++n) {
+        auto copy = std::make_unique<PlayCopy>();
+        copy->Samples = std::make_shared<const SoundSamples>(RandomSamples(random, 4000, 32767));
+        copy->Looped = true;
+        copy->Busy = true;
+        loud.push_back(std::move(copy));
+    }
+    const auto rms = [](const SoundSamples& samples) {
+        double sum = 0;
+        for (std::int16_t s : samples)
+            sum += double(s) * s;
+        return std::sqrt(sum / double(samples.size()));
+    };
+    Mixer full, half;
+    half.SetVolume(50);
+    const double loss = 20 * std::log10(rms(MixPeriods(half, RandomCopiesLike(loud), 20)) /
+                                        rms(MixPeriods(full, RandomCopiesLike(loud), 20)));
+    EXPECT_NEAR(loss, -6.02, 0.05);
 }
 
 TEST(MixerVolumeTest, EveryVolumeScalesAQuietSoundByItsShare) {
@@ -140,9 +184,12 @@ TEST(MixerVolumeTest, ASoundsOwnLevelMultipliesTheMasterVolume) {
         mixer.Mix(copies, out);
         const std::int32_t master = std::int32_t(std::int64_t(c.volume) * kUnityGain / 100);
         const std::int32_t own = std::clamp(c.own, 0, kUnityGain); // never louder than recorded
-        const std::int32_t gain = own == kUnityGain ? master : (own * std::int64_t(master)) >> 16;
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            ASSERT_EQ(out[i], std::int16_t((std::int32_t(samples[i]) * gain) >> 16)) << i;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            // The sound's own level into the sum, the master volume on the way out.
+            const std::int32_t summed =
+                own == kUnityGain ? samples[i] : (std::int32_t(samples[i]) * own) >> 16;
+            ASSERT_EQ(out[i], std::int16_t((summed * master) >> 16)) << i;
+        }
     }
 }
 

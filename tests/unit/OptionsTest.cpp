@@ -369,27 +369,57 @@ TEST(CommandLineTest, MatchAndPilotsGoOverTheSettingsFiles) {
         Pilot fileSeat3;
         int rounds;
         PilotLevel seat3, seat4;
+        int fileSeconds = 90;            // the file's round_seconds (its default when not written)
+        int seconds = 0;                 // the rules' time limit
+        Pilot fileOthers = Pilot::Human; // the file's seats 1, 2 and 4
     };
+    constexpr auto H = PilotLevel::Human;
+    constexpr auto O = PilotLevel::None;
     const Case cases[] = {
-        {{}, 0, Pilot::Human, 0, PilotLevel::Human, PilotLevel::Human}, // the plain game
-        {{}, 3, Pilot::Easy, 3, PilotLevel::Easy, PilotLevel::Human},
-        {{"--match", "5"}, 3, Pilot::Easy, 5, PilotLevel::Easy, PilotLevel::Human},
-        {{"--pilots", "4:hard"}, 3, Pilot::Easy, 3, PilotLevel::Human, PilotLevel::Hard},
-        {{}, 500, Pilot::Hard, BattleRules::kMostRoundsToWin, PilotLevel::Hard, PilotLevel::Human},
+        {{}, 0, Pilot::Human, 0, H, H}, // the plain game
+        {{}, 3, Pilot::Easy, 3, PilotLevel::Easy, H, 90, 90},
+        {{"--match", "5"}, 3, Pilot::Easy, 5, PilotLevel::Easy, H, 90, 90},
+        {{"--pilots", "4:hard"}, 3, Pilot::Easy, 3, H, PilotLevel::Hard, 90, 90},
+        {{}, 500, Pilot::Hard, BattleRules::kMostRoundsToWin, PilotLevel::Hard, H, 90, 90},
         // The host's file chooses for its session; a joiner plays by what the host sends.
-        {{"--host"}, 3, Pilot::Easy, 3, PilotLevel::Easy, PilotLevel::Human},
-        {{"--join", "example.org"}, 3, Pilot::Easy, 0, PilotLevel::Human, PilotLevel::Human},
+        {{"--host"}, 3, Pilot::Easy, 3, PilotLevel::Easy, H, 90, 90},
+        {{"--join", "example.org"}, 3, Pilot::Easy, 0, H, H, 45, 0},
+        // The round time limit: the option over the file, the file over the default; none
+        // outside a match.
+        {{}, 2, Pilot::Human, 2, H, H, 45, 45},
+        {{}, 2, Pilot::Human, 2, H, H, 0, 0},
+        {{}, 2, Pilot::Human, 2, H, H, 5000, BattleRules::kMostRoundSeconds},
+        {{"--round-seconds", "30"}, 2, Pilot::Human, 2, H, H, 45, 30},
+        {{"--round-seconds", "0"}, 2, Pilot::Human, 2, H, H, 45, 0},
+        {{"--match", "1", "--round-seconds", "12"}, 0, Pilot::Human, 1, H, H, 45, 12},
+        {{"--round-seconds", "30"}, 0, Pilot::Easy, 0, PilotLevel::Easy, H, 45, 0},
+        {{}, 0, Pilot::Human, 0, H, H, 45, 0},
+        // Empty seats from the file or the command line; every seat empty is nobody's battle,
+        // and the seats stay the players'.
+        {{}, 0, Pilot::None, 0, O, H},
+        {{"--pilots", "3:none,4:none"}, 0, Pilot::Hard, 0, O, O},
+        {{}, 2, Pilot::None, 2, O, O, 90, 90, Pilot::None},
+        {{}, 2, Pilot::Easy, 2, PilotLevel::Easy, O, 90, 90, Pilot::None},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.args.size()) + " args, file rounds " +
-                     std::to_string(c.fileRounds));
+        std::string joined;
+        for (auto arg : c.args)
+            joined += std::string(arg) + " ";
+        SCOPED_TRACE(joined + "/ file rounds " + std::to_string(c.fileRounds) + ", seconds " +
+                     std::to_string(c.fileSeconds));
         const CommandLine line = ParseCommandLine(c.args);
         ASSERT_EQ(line.action, CommandLineAction::Play) << line.error;
         settings::Settings chosen;
         chosen.matchRounds = c.fileRounds;
-        chosen.pilots[2] = c.fileSeat3;
+        chosen.roundSeconds = c.fileSeconds;
+        chosen.pilots = {c.fileOthers, c.fileOthers, c.fileSeat3, c.fileOthers};
         const BattleRules rules = ChosenRules(line.options, chosen);
         EXPECT_EQ(int(rules.RoundsToWin), c.rounds);
+        EXPECT_EQ(int(rules.RoundSeconds), c.seconds);
+        if (c.fileOthers == Pilot::None && c.fileSeat3 == Pilot::None) {
+            EXPECT_EQ(rules.Seats, PilotSeats{});
+            continue;
+        }
         EXPECT_EQ(rules.Seat(3), c.seat3);
         EXPECT_EQ(rules.Seat(4), c.seat4);
     }

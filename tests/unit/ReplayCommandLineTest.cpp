@@ -82,3 +82,40 @@ TEST(ReplayCommandLineTest, RefusesWhatTheRulesDoNotAllow) {
     for (const auto& row : ReplayOptionTable())
         EXPECT_NE(usage.find(row.name), std::string::npos) << row.name;
 }
+
+TEST(ReplayCommandLineTest, MatchRulesAsInTheGame) {
+    struct RulesCase {
+        std::vector<std::string_view> args;
+        int rounds;
+        int seconds;
+        PilotSeats seats;
+        std::string error; // part of the message; "" when good
+    };
+    constexpr auto H = PilotLevel::Human;
+    constexpr auto O = PilotLevel::None;
+    const std::vector<RulesCase> cases = {
+        {{"a"}, 0, 0, {}, ""},
+        {{"a", "--match", "3"}, 3, BattleRules::kDefaultRoundSeconds, {}, ""},
+        {{"a", "--match", "3", "--round-seconds", "20"}, 3, 20, {}, ""},
+        {{"a", "--round-seconds=0", "--match=2"}, 2, 0, {}, ""},
+        {{"a", "--round-seconds", "20"}, 0, 0, {}, ""}, // no match: no limit to keep
+        {{"a", "--pilots", "3:none,1:hard"}, 0, 0, {PilotLevel::Hard, H, O, H}, ""},
+        {{"a", "--round-seconds", "1000"}, 0, 0, {}, "not a number of seconds from 0 to 999"},
+        {{"a", "--round-seconds", "x"}, 0, 0, {}, "not a number of seconds from 0 to 999"},
+        {{"a", "--round-seconds"}, 0, 0, {}, "needs a value"},
+        {{"a", "--pilots", "1:none,2:none,3:none,4:none"}, 0, 0, {}, "every seat is empty"},
+        {{"a", "--join", "h", "--round-seconds", "5"}, 0, 0, {}, "the host's to choose"},
+    };
+    for (const RulesCase& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        const ReplayCommandLine line = ParseReplayCommandLine(c.args);
+        if (!c.error.empty()) {
+            EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+            continue;
+        }
+        ASSERT_EQ(line.error, "");
+        EXPECT_EQ(line.arguments.rules.RoundsToWin, c.rounds);
+        EXPECT_EQ(line.arguments.rules.RoundSeconds, c.seconds);
+        EXPECT_EQ(line.arguments.rules.Seats, c.seats);
+    }
+}

@@ -49,8 +49,8 @@ const std::vector<FileCase>& FileCases() {
          "[sound]\nvolume = 35\nbalance = true\n"
          "[display]\nmode = \"window\"\nwidth = 1600\nheight = 1200\n"
          "[network]\nport = 7000\nhost = \"192.168.1.20\"\nplayers = \"2,4\"\n"
-         "[match]\nrounds = 3\n"
-         "[pilots]\n3 = \"easy\"\n4 = \"hard\"\n",
+         "[match]\nrounds = 3\nround_seconds = 45\n"
+         "[pilots]\n2 = \"none\"\n3 = \"easy\"\n4 = \"hard\"\n",
          [](Settings& s) {
              s.keys[0] = PackKeys(kVkSpace, kVkUp, kVkDown, kVkLeft, kVkRight);
              s.keys[2] = PackKeys('Q', 'E', 'Z', 'X', 'C');
@@ -64,6 +64,8 @@ const std::vector<FileCase>& FileCases() {
              s.lastHost = "192.168.1.20";
              s.players = 0b1010;
              s.matchRounds = 3;
+             s.roundSeconds = 45;
+             s.pilots[1] = PilotLevel::None;
              s.pilots[2] = PilotLevel::Easy;
              s.pilots[3] = PilotLevel::Hard;
          },
@@ -158,7 +160,7 @@ const std::vector<FileCase>& FileCases() {
              s.matchRounds = 4;
              s.pilots[0] = PilotLevel::Hard;
          },
-         {"2: unknown setting 'overtime' in [match] (rounds)",
+         {"2: unknown setting 'overtime' in [match] (rounds, round_seconds)",
           "4: unknown setting 'zzz' in [match]",
           "7: unknown setting 'any' in [pilots] (1, 2, 3, "
           "4)"}},
@@ -266,8 +268,38 @@ const std::vector<FileCase>& FileCases() {
          "[display]\nmode = \"huge\"\n[pilots]\n2 = \"genius\"\n5 = \"easy\"\n",
          NoChange,
          {"2: display.mode is \"classic\", \"desktop\" or \"window\", not \"huge\"",
-          "4: pilots.2 is \"human\", \"easy\", \"normal\" or \"hard\", not \"genius\"",
+          "4: pilots.2 is \"human\", \"easy\", \"normal\", \"hard\" or \"none\", not "
+          "\"genius\"",
           "5: unknown setting '5' in [pilots]"}},
+        {"round time limits out of range or not numbers",
+         "[match]\nround_seconds = 1000\n",
+         NoChange,
+         {"2: match.round_seconds must be a whole number from 0 to 999, not 1000"}},
+        {"a negative round time limit",
+         "[match]\nround_seconds = -1\n",
+         NoChange,
+         {"2: match.round_seconds"}},
+        {"a round time limit in words",
+         "[match]\nround_seconds = \"90\"\nrounds = 2\n",
+         [](Settings& s) { s.matchRounds = 2; },
+         {"2: match.round_seconds must be a whole number from 0 to 999, not \"90\""}},
+        {"a round time limit with a point",
+         "[match]\nround_seconds = 9.5\n",
+         NoChange,
+         {"2: match.round_seconds must be a whole number from 0 to 999, not a number with a "
+          "point"}},
+        {"no time limit, an empty seat",
+         "[match]\nround_seconds = 0\n[pilots]\n1 = \"none\"\n",
+         [](Settings& s) {
+             s.roundSeconds = 0;
+             s.pilots[0] = PilotLevel::None;
+         },
+         {}},
+        {"an empty seat by another name",
+         "[pilots]\n1 = \"empty\"\n",
+         NoChange,
+         {"2: pilots.1 is \"human\", \"easy\", \"normal\", \"hard\" or \"none\", not "
+          "\"empty\""}},
         {"bad network values",
          "[network]\nport = 0\nhost = \"no host here\"\nplayers = \"5\"\n",
          NoChange,
@@ -418,7 +450,8 @@ TEST(SettingsFileTest, WrittenSettingsReadBackTheSame) {
         s.lastHost = seed % 3 ? "host" + std::to_string(seed) + ".example.org" : "";
         s.players = std::uint8_t(seed % 16);
         s.matchRounds = int(seed % (BattleRules::kMostRoundsToWin + 1));
-        s.pilots = {PilotLevel(seed % 4), PilotLevel((seed / 4) % 4), PilotLevel((seed / 16) % 4),
+        s.roundSeconds = int(seed * 7 % (BattleRules::kMostRoundSeconds + 1));
+        s.pilots = {PilotLevel(seed % 5), PilotLevel((seed / 5) % 5), PilotLevel((seed / 25) % 5),
                     PilotLevel::Human};
         const fs::path file = folder / "sub" / "settings.toml";
         ASSERT_EQ(settings::SaveSettingsFile(file, s), "");

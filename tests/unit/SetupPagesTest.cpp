@@ -275,6 +275,21 @@ TEST(SetupMatch, RoundsStayInRange) {
     }
 }
 
+TEST(SetupMatch, RoundSecondsStayInRange) {
+    for (const auto& [asked, kept] : std::vector<std::pair<int, int>>{
+             {0, 0},
+             {1, 1},
+             {90, 90},
+             {BattleRules::kMostRoundSeconds, BattleRules::kMostRoundSeconds},
+             {BattleRules::kMostRoundSeconds + 10, BattleRules::kMostRoundSeconds},
+             {-10, 0},
+             {1 << 30, BattleRules::kMostRoundSeconds}}) {
+        settings::Settings s;
+        setup::ChooseRoundSeconds(s, asked);
+        EXPECT_EQ(s.roundSeconds, kept) << asked;
+    }
+}
+
 TEST(SetupPlay, FindsTheGameBesideItselfElseOnPath) {
     std::vector<std::filesystem::path> asked;
     const auto present = [&](const std::filesystem::path& p) {
