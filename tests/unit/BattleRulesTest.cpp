@@ -58,11 +58,11 @@ TEST(BattleRulesTest, CommandLineReadsMatchAndPilotsAndRefusesBadValues) {
         // The host's rules travel with its battles; a joiner has none of its own.
         {{"--pilots", "3:easy", "--host"}, 0, {H, H, E, H}, ""},
         {{"--match", "2", "--host", "7000", "--players", "1"}, 2, {H, H, H, H}, ""},
-        {{"--match", "2", "--join", "example.org"},
+        {{"--match", "2", "--join", "battle.test"},
          0,
          {},
          "--match and --pilots are the host's to choose, not a joiner's"},
-        {{"--join", "example.org", "--pilots", "4:hard"},
+        {{"--join", "battle.test", "--pilots", "4:hard"},
          0,
          {},
          "--match and --pilots are the host's to choose, not a joiner's"},

@@ -130,12 +130,12 @@ TEST(CommandLineTest, ReadsArgvAfterTheProgramName) {
     EXPECT_EQ(ParseCommandLine(2, argv).action, CommandLineAction::ShowHelp);
 }
 
-TEST(CommandLineTest, UsageShowsEveryOptionTheKeysAndWhereToReportBugs) {
+TEST(CommandLineTest, UsageShowsEveryOptionTheKeysAndTheSettingsFile) {
     const std::string usage = UsageText();
     for (const auto& row : OptionTable())
         EXPECT_NE(usage.find(row.name), std::string::npos);
     EXPECT_NE(usage.find("Player 4  Keypad +"), std::string::npos);
-    EXPECT_NE(usage.find(SPACEBATTLE_BUG_URL), std::string::npos);
+    EXPECT_NE(usage.find("spacebattle/settings.toml"), std::string::npos);
     EXPECT_EQ(VersionText(), "spacebattle 1.0.0");
 }
 
@@ -249,7 +249,7 @@ TEST(CommandLineTest, SessionOptionsKeepTheirValuesAndFollowTheirRules) {
         {{"--host", "7600"}, 7600, {}, 0, 0, ""},
         {{"--host=1"}, 1, {}, 0, 0, ""},
         {{"--host", "65535", "--players", "4,1"}, 65535, {}, 0, 0b1001, ""},
-        {{"--join", "example.org"}, {}, "example.org", 7493, 0, ""},
+        {{"--join", "battle.test"}, {}, "battle.test", 7493, 0, ""},
         {{"--join=10.0.0.2:7000", "--players=2"}, {}, "10.0.0.2", 7000, 0b0010, ""},
         {{"--join", "[::1]:7600"}, {}, {}, 0, 0, "IPv6"},
         {{"--join", "::1"}, {}, {}, 0, 0, "IPv6"},
@@ -300,7 +300,7 @@ TEST(CommandLineTest, MatchAndPilotsGoOverTheSettingsFiles) {
         {{}, 500, Pilot::Hard, BattleRules::kMostRoundsToWin, PilotLevel::Hard, PilotLevel::Human},
         // The host's file chooses for its session; a joiner plays by what the host sends.
         {{"--host"}, 3, Pilot::Easy, 3, PilotLevel::Easy, PilotLevel::Human},
-        {{"--join", "example.org"}, 3, Pilot::Easy, 0, PilotLevel::Human, PilotLevel::Human},
+        {{"--join", "battle.test"}, 3, Pilot::Easy, 0, PilotLevel::Human, PilotLevel::Human},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.args.size()) + " args, file rounds " +

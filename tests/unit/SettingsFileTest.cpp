@@ -290,7 +290,7 @@ TEST(SettingsFileTest, WrittenSettingsReadBackTheSame) {
             s.windowHeight = settings::kSmallestWindowHeight + int(seed) * 29;
         }
         s.port = std::uint16_t(1 + seed * 327);
-        s.lastHost = seed % 3 ? "host" + std::to_string(seed) + ".example.org" : "";
+        s.lastHost = seed % 3 ? "host" + std::to_string(seed) + ".battle.test" : "";
         s.players = std::uint8_t(seed % 16);
         s.matchRounds = int(seed % (settings::kMostMatchRounds + 1));
         s.pilots = {settings::Pilot(seed % 4), settings::Pilot((seed / 4) % 4),
