@@ -53,8 +53,14 @@ std::span<const OptionRow<Options>> OptionTable();
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// The text --help prints: options, the players' keys, where to report bugs.
-std::string UsageText();
+// The usage line and the options, as shown after a bad command line.
+std::string OptionsUsageText();
+// The usage, options and the players' keys: `keys`, read from `keysFrom` (empty: no settings
+// file).
+std::string UsageText(const settings::KeyTable& keys = settings::ClassicKeys(),
+                      std::string_view keysFrom = {});
+// What --help prints: the usage with the keys of the settings file the game would read.
+std::string HelpText(const Options& options);
 // "spacebattle 1.0.0"
 std::string VersionText();
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/SessionOptionRules.h"
+#include "app/Version.h"
 
 namespace {
 
@@ -13,7 +14,17 @@ std::string StoreText(std::optional<std::string>& target, std::optional<std::str
     return {};
 }
 
-const std::array<OptionRow<ReplayArguments>, 14> kReplayTable{{
+const std::array<OptionRow<ReplayArguments>, 16> kReplayTable{{
+    {"--help", OptionValue::None, "", "show the options and the script's lines, and exit",
+     [](ReplayArguments& a, std::optional<std::string_view>) {
+         a.help = true;
+         return std::string();
+     }},
+    {"--version", OptionValue::None, "", "show the version and exit",
+     [](ReplayArguments& a, std::optional<std::string_view>) {
+         a.version = true;
+         return std::string();
+     }},
     {"--state", OptionValue::Required, "FILE", "write one JSON line of state per tick to FILE",
      [](ReplayArguments& a, std::optional<std::string_view> v) { return StoreText(a.state, v); }},
     {"--shots", OptionValue::Required, "DIR", "write the frames the script asks for to DIR",
@@ -113,6 +124,7 @@ ReplayCommandLine ParseReplayCommandLine(std::span<const std::string_view> args)
     const bool network = a.hostPort || a.join;
     std::string& error = line.error;
     error = parsed.error;
+    if (error.empty() && (a.help || a.version)) return line;
     if (error.empty())
         error = SessionOptionProblem(a.hostPort.has_value(), a.join.has_value(), a.players != 0,
                                      !a.rules.Plain() || a.roundSeconds);
@@ -139,4 +151,8 @@ std::string ReplayUsageText() {
                        "Plays a script through the game without a screen or real time.\n\n"
                        "Options:\n";
     return text + FormatOptionRows(ReplayOptionTable());
+}
+
+std::string ReplayVersionText() {
+    return std::string("spacebattle-replay ") + SPACEBATTLE_VERSION;
 }

@@ -15,6 +15,7 @@ struct ReplayArguments {
     std::string script;
     std::optional<std::string> state, shots, audio, lastFrame, settings;
     bool printButtons = false;
+    bool help = false, version = false; // --help, --version: nothing else is done
     // A network session: host on a port (0 takes any free one) or join one.
     std::optional<std::uint16_t> hostPort;
     std::optional<net::HostAndPort> join;
@@ -34,3 +35,5 @@ struct ReplayCommandLine {
 std::span<const OptionRow<ReplayArguments>> ReplayOptionTable();
 ReplayCommandLine ParseReplayCommandLine(std::span<const std::string_view> args);
 std::string ReplayUsageText();
+// "spacebattle-replay 1.0.0"
+std::string ReplayVersionText();

@@ -45,13 +45,13 @@ int main(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(argc, argv);
     switch (line.action) {
     case CommandLineAction::ShowHelp:
-        std::cout << UsageText();
+        std::cout << HelpText(line.options);
         return 0;
     case CommandLineAction::ShowVersion:
         std::cout << VersionText() << "\n";
         return 0;
     case CommandLineAction::Fail:
-        std::cerr << "spacebattle: " << line.error << "\n\n" << UsageText();
+        std::cerr << "spacebattle: " << line.error << "\n\n" << OptionsUsageText();
         return 2;
     case CommandLineAction::Play:
         break;

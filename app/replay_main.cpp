@@ -1,8 +1,6 @@
-// spacebattle-replay SCRIPT [--state FILE] [--shots DIR] [--audio FILE] [--last-frame FILE]
-//                    [--settings FILE]
-//                    [--host PORT [--peers N] | --join HOST[:PORT]] [--players LIST] [--realtime]
-//                    [--match N] [--pilots LIST]
-// spacebattle-replay --print-buttons
+// spacebattle-replay SCRIPT [OPTION]...: plays an input script through the game without a screen
+// or real time. The options are in app/ReplayCommandLine.cpp, the script's lines in
+// replay/ReplayScript.cpp.
 #include <SDL.h>
 
 #include <algorithm>
@@ -23,6 +21,7 @@
 #include "game/MenuButtons.h"
 #include "platform/StopSignals.h"
 #include "replay/ReplayRunner.h"
+#include "replay/ReplayScript.h"
 #include "replay/ScriptFile.h"
 #include "replay/SessionDriver.h"
 #include "replay/WavFile.h"
@@ -37,6 +36,34 @@ constexpr const char* kProgram = "spacebattle-replay: ";
 int Usage(const std::string& problem) {
     std::cerr << kProgram << problem << "\n\n" << ReplayUsageText();
     return 2;
+}
+
+// --help: the options and every line a script can hold, each line's help in a column of its
+// own, wrapped at 80 characters.
+int Help() {
+    constexpr std::size_t kColumn = 26, kWidth = 80;
+    std::cout << ReplayUsageText() << "\nScript lines (# starts a comment):\n";
+    for (const ScriptLineForm& form : ScriptLineForms()) {
+        std::string line = "  " + std::string(form.verb);
+        if (!form.arguments.empty()) line += " " + std::string(form.arguments);
+        if (line.size() + 2 > kColumn) {
+            std::cout << line << "\n";
+            line.clear();
+        }
+        line.resize(kColumn, ' ');
+        std::istringstream words{std::string(form.help)};
+        bool first = true;
+        for (std::string word; words >> word; first = false) {
+            if (!first && line.size() + 1 + word.size() > kWidth) {
+                std::cout << line << "\n";
+                line.assign(kColumn, ' ');
+                first = true;
+            }
+            line += (first ? "" : " ") + word;
+        }
+        std::cout << line << "\n";
+    }
+    return std::cout.flush() ? 0 : 1;
 }
 
 // One line a button, for scripts that find buttons by caption: screen, caption, left, top,
@@ -64,6 +91,11 @@ int main(int argc, char** argv) {
     const ReplayCommandLine line = ParseReplayCommandLine(args);
     if (!line.error.empty()) return Usage(line.error);
     const ReplayArguments& a = line.arguments;
+    if (a.help) return Help();
+    if (a.version) {
+        std::cout << ReplayVersionText() << std::endl;
+        return std::cout ? 0 : 1;
+    }
     if (a.printButtons) return PrintButtons();
     const std::string* scriptPath = &a.script;
     const std::optional<std::string>& statePath = a.state;

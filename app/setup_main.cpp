@@ -1,37 +1,26 @@
 // spacebattle-setup [--settings FILE]: the settings program, beside the game.
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
+#include <vector>
 
+#include "app/SetupCommandLine.h"
 #include "settings/SettingsFile.h"
 #include "setup/SetupProgram.h"
 
-namespace {
-
-int Usage(std::ostream& out, int status) {
-    out << "usage: spacebattle-setup [--settings FILE]\n"
-           "Sets the keys, pads, sound, display, network and match of spacebattle, and saves\n"
-           "them to the settings file (or FILE); Play saves and starts the game with them.\n";
-    return status;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    std::filesystem::path file;
-    for (int n = 1; n < argc; ++n) {
-        const std::string_view arg = argv[n];
-        if (arg == "--help" || arg == "-h") return Usage(std::cout, 0);
-        if (arg == "--settings" && n + 1 < argc && argv[n + 1][0] != '\0') {
-            file = argv[++n];
-            continue;
-        }
-        if (arg == "--settings")
-            std::cerr << "spacebattle-setup: --settings needs a FILE\n";
-        else
-            std::cerr << "spacebattle-setup: unknown option '" << arg << "'\n";
-        return Usage(std::cerr, 2);
+    const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+    const SetupCommandLine line = ParseSetupCommandLine(args);
+    if (!line.error.empty()) {
+        std::cerr << "spacebattle-setup: " << line.error << "\n\n" << SetupUsageText();
+        return 2;
     }
+    if (line.arguments.help || line.arguments.version) {
+        std::cout << (line.arguments.help ? SetupUsageText() : SetupVersionText() + "\n");
+        return std::cout.flush() ? 0 : 1;
+    }
+    std::filesystem::path file = line.arguments.settings;
     if (file.empty())
         file = settings::DefaultSettingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (file.empty()) {

@@ -16,7 +16,7 @@ struct HostAndPort {
 
 // 1..65535.
 std::variant<std::uint16_t, std::string> ParsePort(std::string_view text);
-// "example.org", "10.0.0.2:7000"; the default port when none is given. IPv6 addresses are
+// "battle.test", "10.0.0.2:7000"; the default port when none is given. IPv6 addresses are
 // refused with a message.
 std::variant<HostAndPort, std::string> ParseHostAndPort(std::string_view text);
 // "2,4" -> players 2 and 4 as seat bits; each player 1..4 at most once.

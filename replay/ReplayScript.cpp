@@ -1,5 +1,7 @@
 #include "replay/ReplayScript.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <limits>
@@ -44,7 +46,58 @@ bool PlainName(const std::string& name) {
     return true;
 }
 
+// Every line the reader knows, in the order the manual page lists them.
+constexpr std::array<ScriptLineForm, 22> kScriptLineForms{{
+    {"run", "N", "let N ticks pass, one frame period each", "run 60"},
+    {"keydown", "K", "press the key with virtual-key code K (0 to 255)", "keydown 16"},
+    {"keyup", "K", "let go of that key", "keyup 16"},
+    {"move", "X Y", "move the pointer to X Y on the game's 800x600 screen", "move 400 300"},
+    {"mousedown", "B", "press mouse button B: left, right or middle", "mousedown left"},
+    {"mouseup", "B", "let go of that button", "mouseup left"},
+    {"focus", "off", "the window loses the keyboard's focus", "focus off"},
+    {"focus", "on", "the window has the focus again", "focus on"},
+    {"shot", "NAME", "write the frame shown now as NAME.png into the --shots folder", "shot menu"},
+    {"keys", "PLAYER FIRE FASTER SLOWER LEFT RIGHT",
+     "that player's keys from now on, as virtual-key codes (recordings start with them)",
+     "keys 1 16 87 83 65 68"},
+    {"pads", "P1 P2 P3 P4",
+     "the pad (1 to 4) that drives each player from now on, 0 for the plug order", "pads 0 0 0 0"},
+    {"rules", "[match N] [round SECONDS] [pilots LIST]",
+     "the rules of the battles started from now on, as --match, --round-seconds and --pilots "
+     "take them; without round, a match's rounds have no time limit",
+     "rules match 3 round 90 pilots 3:easy,4:none"},
+    {"pad", "N connect", "plug in pad N (1 to 8)", "pad 1 connect"},
+    {"pad", "N disconnect", "unplug pad N", "pad 1 disconnect"},
+    {"pad", "N down BUTTON",
+     "press a button of pad N, by SDL's name for it (a, b, start, dpup, ...)", "pad 1 down a"},
+    {"pad", "N up BUTTON", "let go of that button", "pad 1 up a"},
+    {"pad", "N axis AXIS VALUE",
+     "move an axis (leftx, lefty, rightx, righty, lefttrigger, righttrigger) to VALUE "
+     "(-32768 to 32767)",
+     "pad 1 axis leftx -32768"},
+    {"session", "", "the recording was made in a network session; once, before the first run",
+     "session"},
+    {"battle", "start STATE [match N] [round SECONDS] [pilots LIST]",
+     "a battle starts with the generator state the host sent, played by these rules",
+     "battle start 12345 match 3"},
+    {"battle", "frame N commands A B C D [escape] [digest HEX]",
+     "one battle tick: the form's frame count after it, each player's actions as the game ran "
+     "them, and the digest of the state every machine shares",
+     "battle frame 1 commands 0 1 16 0 digest 00000000deadbeef"},
+    {"battle", "stop", "the session took the battle away", "battle stop"},
+    {"session", "end", "the machine played on alone from here", "session end"},
+}};
+
+bool KnownVerb(std::string_view verb) {
+    return std::any_of(kScriptLineForms.begin(), kScriptLineForms.end(),
+                       [&](const ScriptLineForm& form) { return form.verb == verb; });
+}
+
 } // namespace
+
+std::span<const ScriptLineForm> ScriptLineForms() {
+    return kScriptLineForms;
+}
 
 std::vector<ReplayCommand> ParseReplayScript(std::istream& script) {
     using Kind = ReplayCommand::Kind;
@@ -61,6 +114,8 @@ std::vector<ReplayCommand> ParseReplayScript(std::istream& script) {
         ReplayCommand command;
         command.line = lineNumber;
         const std::string& verb = words[0];
+        if (!KnownVerb(verb))
+            throw ReplayScriptError(lineNumber, "unknown command " + QuotedWord(verb));
         auto expectArguments = [&](std::size_t count) {
             if (words.size() != count + 1)
                 throw ReplayScriptError(lineNumber, QuotedWord(verb) + " takes " +

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <istream>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -67,6 +68,16 @@ class ReplayScriptError : public std::runtime_error {
   private:
     int line_;
 };
+
+// One form a script line takes, for the manual page and the reader alike: the reader refuses a
+// verb that no form names, so a new line cannot be read without being described.
+struct ScriptLineForm {
+    std::string_view verb;      // "keydown"
+    std::string_view arguments; // "K", shown after the verb
+    std::string_view help;      // one sentence, no full stop
+    std::string_view example;   // a line the reader accepts
+};
+std::span<const ScriptLineForm> ScriptLineForms();
 
 // Throws ReplayScriptError naming the first line that cannot be parsed.
 std::vector<ReplayCommand> ParseReplayScript(std::istream& script);

@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xfonts-base xdotool x11-utils imagemagick sox jq openbox
-    desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db fontconfig
+    desktop-file-utils appstream lintian dpkg-dev debhelper fakeroot file man-db fontconfig
 )
 
 missing=()

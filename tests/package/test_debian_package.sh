@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# The Debian package, built once from the test build: its name, its dependencies (run-time
-# libraries only), lintian with no error, and the game unpacked from it starting under Xvfb
-# and drawing its menu, captions included, with no font that fontconfig could find.
-# Environment: SPACEBATTLE_BUILD, SPACEBATTLE_VERSION, and what tests/e2e/lib.sh reads.
+# The Debian package as scripts/package.sh builds it (dpkg-buildpackage from debian/, on a clean
+# copy of the sources in the build folder, so that ccache finds the same paths each time): its
+# name, its dependencies (run-time libraries only), lintian --pedantic with no error and no
+# warning, the autopkgtest's replay on the programs unpacked from it, and the game from it
+# starting under Xvfb and drawing its menu, captions included, with no font that fontconfig
+# could find.
+# Environment: SPACEBATTLE_BUILD, SPACEBATTLE_SOURCE, SPACEBATTLE_VERSION, and what
+# tests/e2e/lib.sh reads.
 # shellcheck source-path=SCRIPTDIR source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
 
-package_dir="$E2E_TMP/package"
-cpack -G DEB --config "$SPACEBATTLE_BUILD/CPackConfig.cmake" -B "$package_dir" >/dev/null ||
-    e2e_fail "cpack failed"
-deb="$package_dir/spacebattle_${SPACEBATTLE_VERSION}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || e2e_fail "no $(basename "$deb"); cpack made: $(ls "$package_dir")"
+package_dir="$SPACEBATTLE_BUILD/package"
+deb=$("$SPACEBATTLE_SOURCE/scripts/package.sh" "$package_dir") || e2e_fail "package.sh failed"
+[ "$deb" = "$package_dir/spacebattle_${SPACEBATTLE_VERSION}_$(dpkg --print-architecture).deb" ] ||
+    e2e_fail "package.sh made $deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 e2e_log "Depends: $depends"
@@ -20,15 +23,17 @@ done
 [[ "$depends" != *-dev* ]] || e2e_fail "Depends names a development package"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || e2e_fail "section is not games"
 
-# lintian fails on errors; warnings are shown. As root it needs --allow-root.
-lintian_flags=(--fail-on error --display-level ">=warning")
+# lintian, pedantic: errors and warnings fail, the rest is shown. As root it needs --allow-root.
+lintian_flags=(--pedantic --display-level ">=pedantic" --fail-on "error,warning")
 [ "$(id -u)" -ne 0 ] || lintian_flags+=(--allow-root)
-lintian "${lintian_flags[@]}" "$deb" >&2 || e2e_fail "lintian reports errors (above)"
+changes="${deb%.deb}.changes"
+lintian "${lintian_flags[@]}" "$changes" >"$E2E_TMP/lintian" 2>&1 || {
+    cat "$E2E_TMP/lintian" >&2
+    e2e_fail "lintian finds errors or warnings (above)"
+}
+sed 's/^/    /' "$E2E_TMP/lintian" >&2
 # Built with Debian's hardening: not one hardening tag, even among the pedantic ones.
-pedantic_flags=(--pedantic --display-level ">=pedantic")
-[ "$(id -u)" -ne 0 ] || pedantic_flags+=(--allow-root)
-hardening=$(lintian "${pedantic_flags[@]}" "$deb" 2>&1 | grep hardening- || true)
-[ -z "$hardening" ] || e2e_fail "lintian finds the programs unhardened: $hardening"
+! grep hardening- "$E2E_TMP/lintian" >&2 || e2e_fail "lintian finds the programs unhardened (above)"
 
 root="$E2E_TMP/root"
 dpkg-deb -x "$deb" "$root"
@@ -37,6 +42,9 @@ copyright="$root/usr/share/doc/spacebattle/copyright"
 grep -q "^Files: assets/DejaVuSans.ttf" "$copyright" || e2e_fail "copyright lacks the font's stanza"
 grep -q "^License: bitstream-vera" "$copyright" || e2e_fail "copyright lacks the font's licence"
 export SPACEBATTLE="$root/usr/games/spacebattle"
+# The autopkgtest, on the programs unpacked here rather than installed.
+(cd "$SPACEBATTLE_SOURCE" && SPACEBATTLE_REPLAY="$root/usr/games/spacebattle-replay" \
+    AUTOPKGTEST_TMP="$E2E_TMP" debian/tests/replay) >&2 || e2e_fail "debian/tests/replay failed"
 file "$SPACEBATTLE" | grep -q ", stripped" || e2e_fail "the packaged game is not stripped"
 setup_program="$root/usr/games/spacebattle-setup"
 file "$setup_program" | grep -q ", stripped" || e2e_fail "no stripped spacebattle-setup in usr/games"

@@ -2,7 +2,8 @@
 # `cmake --install` into a temporary prefix: exactly the files a player needs, a desktop
 # entry and metainfo that their validators accept and that agree with each other, icons at
 # every size that show something, manual pages that render without warnings.
-# Environment: SPACEBATTLE_BUILD (the build folder), SPACEBATTLE_VERSION, SPACEBATTLE_APP_ID.
+# Environment: SPACEBATTLE_BUILD (the build folder), SPACEBATTLE_SOURCE, SPACEBATTLE_VERSION,
+# SPACEBATTLE_APP_ID.
 set -euo pipefail
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -27,20 +28,24 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(find . -type f -printf '%P\n' | 
     fail "the installed files differ from the list above (< missing, > unexpected)"
 
 desktop="share/applications/$id.desktop"
-desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
+setup_desktop="share/applications/$id.setup.desktop"
+# Valid, and without so much as a hint (two main menu categories would be one).
+for entry in "$desktop" "$setup_desktop"; do
+    said=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate rejects $entry: $said"
+    [ -z "$said" ] || fail "desktop-file-validate on $entry: $said"
+done
 appstreamcli validate --no-net "share/metainfo/$id.metainfo.xml" ||
     fail "appstreamcli rejects the metainfo"
 
 grep -qx 'Categories=Game;ArcadeGame;' "$desktop" || fail "categories"
+grep -qx 'Categories=Game;ArcadeGame;' "$setup_desktop" || fail "the setup entry's categories"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
 # The class the game gives its window, from its source, against the entry.
 wm_class=$(sed -n 's/^#define SPACEBATTLE_WM_CLASS "\(.*\)"$/\1/p' \
     "$SPACEBATTLE_BUILD/generated/version/app/Version.h")
 [ -n "$wm_class" ] || fail "no window class in Version.h"
 grep -qx "StartupWMClass=$wm_class" "$desktop" || fail "StartupWMClass is not '$wm_class'"
-# The setup program's own entry: valid, its own name, the game's icon, the class its window has.
-setup_desktop="share/applications/$id.setup.desktop"
-desktop-file-validate "$setup_desktop" || fail "desktop-file-validate rejects $setup_desktop"
+# The setup program's own entry: its own name, the game's icon, the class its window has.
 grep -qx 'Name=Space Battle Setup' "$setup_desktop" || fail "the setup entry's name"
 grep -qx 'Exec=spacebattle-setup' "$setup_desktop" || fail "the setup entry starts another program"
 grep -qx "Icon=$id" "$setup_desktop" || fail "the setup entry names another icon"
@@ -73,6 +78,11 @@ for page in spacebattle spacebattle-replay spacebattle-setup; do
     [ -z "$warnings" ] || fail "$page.6: $warnings"
     man -l "share/man/man6/$page.6.gz" 2>/dev/null | grep -q "^NAME" || fail "$page.6 is empty"
 done
+# The copyright and the changelog are debian/'s.
+cmp share/doc/spacebattle/copyright "$SPACEBATTLE_SOURCE/debian/copyright" ||
+    fail "the installed copyright is not debian/copyright"
+cmp <(gzip -dc share/doc/spacebattle/changelog.gz) "$SPACEBATTLE_SOURCE/debian/changelog" ||
+    fail "the installed changelog is not debian/changelog"
 grep -q "^License: Expat" share/doc/spacebattle/copyright || fail "copyright has no licence"
 grep -qx "Files: assets/DejaVuSans.ttf" share/doc/spacebattle/copyright ||
     fail "copyright does not name the embedded font"

@@ -12,7 +12,7 @@ TEST(NetSessionAddress, HostAndPortTakesNamesAddressesAndTheDefaultPort) {
         const char* host;
         std::uint16_t port;
     } const cases[] = {
-        {"example.org", "example.org", kDefaultPort},
+        {"battle.test", "battle.test", kDefaultPort},
         {"10.0.0.2:7000", "10.0.0.2", 7000},
         {"localhost:1", "localhost", 1},
     };

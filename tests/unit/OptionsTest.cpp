@@ -130,12 +130,12 @@ TEST(CommandLineTest, ReadsArgvAfterTheProgramName) {
     EXPECT_EQ(ParseCommandLine(2, argv).action, CommandLineAction::ShowHelp);
 }
 
-TEST(CommandLineTest, UsageShowsEveryOptionTheKeysAndWhereToReportBugs) {
+TEST(CommandLineTest, UsageShowsEveryOptionTheKeysAndTheSettingsFile) {
     const std::string usage = UsageText();
     for (const auto& row : OptionTable())
         EXPECT_NE(usage.find(row.name), std::string::npos);
     EXPECT_NE(usage.find("Player 4  Keypad +"), std::string::npos);
-    EXPECT_NE(usage.find(SPACEBATTLE_BUG_URL), std::string::npos);
+    EXPECT_NE(usage.find("spacebattle/settings.toml"), std::string::npos);
     EXPECT_EQ(VersionText(), "spacebattle 1.0.0");
 }
 
@@ -252,7 +252,7 @@ TEST(CommandLineTest, SessionOptionsKeepTheirValuesAndFollowTheirRules) {
         {{"--host=1"}, true, 1, false, {}, 0, 0, ""},
         {{"--host", "65535", "--players", "4,1"}, true, 65535, false, {}, 0, 0b1001, ""},
         {{"--host", "--players", "3"}, true, {}, false, {}, 0, 0b0100, ""},
-        {{"--join", "example.org"}, false, {}, true, "example.org", 0, 0, ""},
+        {{"--join", "battle.test"}, false, {}, true, "battle.test", 0, 0, ""},
         {{"--join=10.0.0.2:7000", "--players=2"}, false, {}, true, "10.0.0.2", 7000, 0b0010, ""},
         {{"--join"}, false, {}, true, {}, 0, 0, ""},
         {{"--join", "--players", "2,3"}, false, {}, true, {}, 0, 0b0110, ""},
@@ -383,7 +383,7 @@ TEST(CommandLineTest, MatchAndPilotsGoOverTheSettingsFiles) {
         {{}, 500, Pilot::Hard, BattleRules::kMostRoundsToWin, PilotLevel::Hard, H, 90, 90},
         // The host's file chooses for its session; a joiner plays by what the host sends.
         {{"--host"}, 3, Pilot::Easy, 3, PilotLevel::Easy, H, 90, 90},
-        {{"--join", "example.org"}, 3, Pilot::Easy, 0, H, H, 45, 0},
+        {{"--join", "battle.test"}, 3, Pilot::Easy, 0, H, H, 45, 0},
         // The round time limit: the option over the file, the file over the default; none
         // outside a match.
         {{}, 2, Pilot::Human, 2, H, H, 45, 45},

@@ -447,7 +447,7 @@ TEST(SettingsFileTest, WrittenSettingsReadBackTheSame) {
             s.windowHeight = settings::LimitsOf("display", "height").low + int(seed) * 29;
         }
         s.port = std::uint16_t(1 + seed * 327);
-        s.lastHost = seed % 3 ? "host" + std::to_string(seed) + ".example.org" : "";
+        s.lastHost = seed % 3 ? "host" + std::to_string(seed) + ".battle.test" : "";
         s.players = std::uint8_t(seed % 16);
         s.matchRounds = int(seed % (BattleRules::kMostRoundsToWin + 1));
         s.roundSeconds = int(seed * 7 % (BattleRules::kMostRoundSeconds + 1));

@@ -1,0 +1,50 @@
+#include "app/SetupCommandLine.h"
+
+#include <array>
+
+#include "app/Version.h"
+
+namespace {
+
+const std::array<OptionRow<SetupArguments>, 3> kSetupTable{{
+    {"--help", OptionValue::None, "", "show the options and exit",
+     [](SetupArguments& a, std::optional<std::string_view>) {
+         a.help = true;
+         return std::string();
+     }},
+    {"--version", OptionValue::None, "", "show the version and exit",
+     [](SetupArguments& a, std::optional<std::string_view>) {
+         a.version = true;
+         return std::string();
+     }},
+    {"--settings", OptionValue::Required, "FILE", "edit FILE instead of the usual settings file",
+     [](SetupArguments& a, std::optional<std::string_view> file) {
+         if (file->empty()) return std::string("the file name is empty");
+         a.settings = std::string(*file);
+         return std::string();
+     }},
+}};
+
+} // namespace
+
+std::span<const OptionRow<SetupArguments>> SetupOptionTable() {
+    return kSetupTable;
+}
+
+SetupCommandLine ParseSetupCommandLine(std::span<const std::string_view> args) {
+    auto parsed = ParseArguments(SetupOptionTable(), args);
+    return {parsed.values, parsed.error};
+}
+
+std::string SetupUsageText() {
+    return "Usage: spacebattle-setup [OPTION]...\n"
+           "Sets the keys, pads, sound, display, network and match of spacebattle, and saves\n"
+           "them to the settings file (or FILE); Play saves and starts the game with them.\n"
+           "\n"
+           "Options:\n" +
+           FormatOptionRows(SetupOptionTable());
+}
+
+std::string SetupVersionText() {
+    return std::string("spacebattle-setup ") + SPACEBATTLE_VERSION;
+}
