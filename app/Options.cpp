@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/RuleOptionRows.h"
 #include "app/SessionOptionRules.h"
 
 #include <array>
@@ -10,7 +11,7 @@
 namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
-const std::array<OptionRow<Options>, 12> kOptionTable{{
+const std::array<OptionRow<Options>, 9> kSessionAndScreenRows{{
     {"--help", OptionValue::None, "", "show the options and the players' keys, and exit",
      [](Options& o, std::optional<std::string_view>) {
          o.help = true;
@@ -77,31 +78,8 @@ const std::array<OptionRow<Options>, 12> kOptionTable{{
          o.players = std::get<std::uint8_t>(seats);
          return std::string();
      }},
-    {"--match", OptionValue::Required, "N",
-     "play a match: rounds until a player has won N of them (1 to 99)",
-     [](Options& o, std::optional<std::string_view> value) {
-         const auto rounds = ParseRoundsToWin(*value);
-         if (const auto* problem = std::get_if<std::string>(&rounds)) return *problem;
-         o.rules.RoundsToWin = std::get<std::uint8_t>(rounds);
-         return std::string();
-     }},
-    {"--round-seconds", OptionValue::Required, "N",
-     "a match's rounds last at most N seconds (0: no limit; 90 if not given)",
-     [](Options& o, std::optional<std::string_view> value) {
-         const auto seconds = ParseRoundSeconds(*value);
-         if (const auto* problem = std::get_if<std::string>(&seconds)) return *problem;
-         o.roundSeconds = std::get<std::uint16_t>(seconds);
-         return std::string();
-     }},
-    {"--pilots", OptionValue::Required, "LIST",
-     "computer pilots or empty seats, e.g. 3:easy,4:none (easy, normal, hard, none)",
-     [](Options& o, std::optional<std::string_view> value) {
-         const auto seats = ParsePilots(*value);
-         if (const auto* problem = std::get_if<std::string>(&seats)) return *problem;
-         o.rules.Seats = std::get<PilotSeats>(seats);
-         return std::string();
-     }},
 }};
+const auto kOptionTable = JoinRows(kSessionAndScreenRows, RuleOptionRows<Options>());
 
 } // namespace
 

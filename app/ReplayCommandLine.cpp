@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "app/RuleOptionRows.h"
 #include "app/SessionOptionRules.h"
 #include "app/Version.h"
 
@@ -14,7 +15,7 @@ std::string StoreText(std::optional<std::string>& target, std::optional<std::str
     return {};
 }
 
-const std::array<OptionRow<ReplayArguments>, 16> kReplayTable{{
+const std::array<OptionRow<ReplayArguments>, 13> kRunAndSessionRows{{
     {"--help", OptionValue::None, "", "show the options and the script's lines, and exit",
      [](ReplayArguments& a, std::optional<std::string_view>) {
          a.help = true;
@@ -39,30 +40,6 @@ const std::array<OptionRow<ReplayArguments>, 16> kReplayTable{{
      "play with the keys and pads of this settings file (no file: the classic keys)",
      [](ReplayArguments& a, std::optional<std::string_view> v) {
          return StoreText(a.settings, v);
-     }},
-    {"--match", OptionValue::Required, "N",
-     "play a match: rounds until a player has won N of them (1 to 99)",
-     [](ReplayArguments& a, std::optional<std::string_view> value) {
-         const auto rounds = ParseRoundsToWin(*value);
-         if (const auto* problem = std::get_if<std::string>(&rounds)) return *problem;
-         a.rules.RoundsToWin = std::get<std::uint8_t>(rounds);
-         return std::string();
-     }},
-    {"--round-seconds", OptionValue::Required, "N",
-     "a match's rounds last at most N seconds (0: no limit; 90 if not given)",
-     [](ReplayArguments& a, std::optional<std::string_view> value) {
-         const auto seconds = ParseRoundSeconds(*value);
-         if (const auto* problem = std::get_if<std::string>(&seconds)) return *problem;
-         a.roundSeconds = std::get<std::uint16_t>(seconds);
-         return std::string();
-     }},
-    {"--pilots", OptionValue::Required, "LIST",
-     "computer pilots or empty seats, e.g. 3:easy,4:none (easy, normal, hard, none)",
-     [](ReplayArguments& a, std::optional<std::string_view> value) {
-         const auto seats = ParsePilots(*value);
-         if (const auto* problem = std::get_if<std::string>(&seats)) return *problem;
-         a.rules.Seats = std::get<PilotSeats>(seats);
-         return std::string();
      }},
     {"--print-buttons", OptionValue::None, "", "list the menu buttons and exit",
      [](ReplayArguments& a, std::optional<std::string_view>) {
@@ -108,6 +85,7 @@ const std::array<OptionRow<ReplayArguments>, 16> kReplayTable{{
          return std::string();
      }},
 }};
+const auto kReplayTable = JoinRows(kRunAndSessionRows, RuleOptionRows<ReplayArguments>());
 
 } // namespace
 
