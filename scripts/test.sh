@@ -18,7 +18,9 @@ scripts/build.sh build
 
 echo "== sanitizer build"
 scripts/build.sh build-asan -DSPACEBATTLE_SANITIZE=ON -DSPACEBATTLE_BENCHMARKS=OFF
-(cd build-asan && ctest --output-on-failure -j2)
+# The layer probes only compile headers, which the normal build has proved: nothing of ours
+# runs in them for the sanitizers to watch.
+(cd build-asan && ctest --output-on-failure -j2 -LE layering)
 
 echo "== fuzz build"
 scripts/fuzz.sh --build-only
