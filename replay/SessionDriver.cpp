@@ -76,8 +76,8 @@ std::string SessionDriver::Figures() const {
         << " bytes_received " << session_->BytesReceived() << " sent_per_second "
         << (seconds > 0 ? double(session_->BytesSent()) / seconds : 0.0) << " input_delay "
         << lastDelay_ << " max_input_delay " << maxDelay_ << " digests_matched "
-        << counters.digestsMatched << " malformed " << counters.malformed
-        << " forged_datagrams " << counters.forged;
+        << counters.digestsMatched << " malformed " << counters.malformed << " forged_datagrams "
+        << counters.forged;
     for (std::size_t kind = 0; kind < net::kRefusalKinds; ++kind)
         out << ' ' << net::RefusalName(net::Refusal(kind)) << ' ' << counters.refused.counts[kind];
     return out.str();
