@@ -116,52 +116,37 @@ void TGameForm::LeaveScreen() {
     MouseUpPos = TPoint{-1, -1};
 }
 
-void TGameForm::RunFrame(TGameScreen screen) {
+// What each screen does on entry, every frame and on leaving: the one place screens are named.
+const TGameForm::ScreenSteps* TGameForm::StepsOf(TGameScreen screen) {
+    static constexpr ScreenSteps kMenu{&TGameForm::EnterMenu, &TGameForm::MenuFrame,
+                                       &TGameForm::LeaveMenu};
+    static constexpr ScreenSteps kBattle{&TGameForm::EnterBattle, &TGameForm::BattleFrame,
+                                         &TGameForm::LeaveBattle};
+    static constexpr ScreenSteps kSettings{&TGameForm::EnterSettings, &TGameForm::SettingsFrame,
+                                           &TGameForm::LeaveSettings};
     switch (screen) {
     case gsMainMenu:
-        MenuFrame();
-        break;
+        return &kMenu;
     case gsBattle:
-        BattleFrame();
-        break;
+        return &kBattle;
     case gsSettings:
-        SettingsFrame();
-        break;
+        return &kSettings;
     case gsNone:
         break;
     }
+    return nullptr;
+}
+
+void TGameForm::RunFrame(TGameScreen screen) {
+    if (const ScreenSteps* steps = StepsOf(screen)) (this->*steps->frame)();
 }
 
 void TGameForm::RunEntry(TGameScreen screen) {
-    switch (screen) {
-    case gsMainMenu:
-        EnterMenu();
-        break;
-    case gsBattle:
-        EnterBattle();
-        break;
-    case gsSettings:
-        EnterSettings();
-        break;
-    case gsNone:
-        break;
-    }
+    if (const ScreenSteps* steps = StepsOf(screen)) (this->*steps->enter)();
 }
 
 void TGameForm::RunLeave(TGameScreen screen) {
-    switch (screen) {
-    case gsMainMenu:
-        LeaveMenu();
-        break;
-    case gsBattle:
-        LeaveBattle();
-        break;
-    case gsSettings:
-        LeaveSettings();
-        break;
-    case gsNone:
-        break;
-    }
+    if (const ScreenSteps* steps = StepsOf(screen)) (this->*steps->leave)();
 }
 
 void TGameForm::AttachSession(SessionLink* link) {

@@ -141,6 +141,12 @@ class TGameForm : public TDXForm, public SpriteHost {
     void ApplySessionChange(const SessionScreenChange& change);
     void ShowWaitLine();
     void MovePointerWithPads();
+    struct ScreenSteps {
+        void (TGameForm::*enter)();
+        void (TGameForm::*frame)();
+        void (TGameForm::*leave)();
+    };
+    static const ScreenSteps* StepsOf(TGameScreen screen); // null for gsNone
     void RunFrame(TGameScreen screen);
     void RunEntry(TGameScreen screen);
     void RunLeave(TGameScreen screen);
