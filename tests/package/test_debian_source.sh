@@ -23,7 +23,7 @@ stanza() { # file, first line: the stanza that begins with that line
     awk -v first="$2" 'on && $0 == "" { exit } $0 == first && last == "" { on = 1 } on; { last = $0 }' "$1"
 }
 expat=$(stanza debian/copyright "License: Expat" | tail -n +2 | sed 's/^ //; s/^\.$//')
-[ "$expat" = "$(sed -n '/^Permission is hereby granted/,$p' LICENSE)" ] ||
+[ "$expat" = "$(sed -n '/^Permission is hereby/,$p' LICENSE)" ] ||
     fail "debian/copyright's Expat text differs from LICENSE"
 font=$(stanza debian/copyright "Files: assets/DejaVuSans.ttf" | tail -n +2)
 [ "$font" = "$(stanza assets/DejaVuSans.LICENSE "Files: *" | tail -n +2 | sed 's/ *$//')" ] ||
