@@ -3,6 +3,7 @@
 
 #include "game/GameForm.h"
 #include "game/RuledBattle.h"
+#include "game/ShipLabelDrawing.h"
 #include "sprites/ShipData.h"
 #include "sprites/ShipSprite.h"
 
@@ -12,13 +13,13 @@ constexpr std::int32_t kMoveCount = 100;
 
 void TGameForm::EnterBattle() {
     FrameCount = 0;
-    // The ships write their names with these; the canvas keeps them until set again.
+    // The ships' labels are written with these; the canvas keeps them until set again.
     TCanvas& canvas = DXDraw.Surface().Canvas();
     canvas.Brush.Color = clBlack;
     canvas.Font.Color = clGreen;
     MakeShips(Rules.Seats);
     if (!Rules.Plain()) {
-        ruled_ = std::make_unique<RuledBattle>(*this, Rules);
+        ruled_ = std::make_unique<RuledBattle>(static_cast<RoundField&>(*this), Rules);
         ruled_->ShipsMade();
     }
 }
@@ -38,24 +39,67 @@ void TGameForm::MakeShips(const PilotSeats& seats) {
     }
 }
 
+// One battle tick. The session planned it before the frame began; the form's frame ends by
+// drawing it and playing its sounds, which nothing in the tick reads.
 void TGameForm::BattleFrame() {
     // The frame acts on the input as it is now, not as at the start of the tick.
     SampleCommand(SamplePoint::BattleFrame);
-    DrawSurface& surface = DXDraw.Surface();
-    surface.Fill(surface.ColorMatch(clBlack));
+    if (ruled_) ruled_->TakePilotSeats(Command);
+    AdvanceBattle();
+    if (Link) Link->BattleTickDone(*this);
+    if (ShowsBattle) DrawBattle();
+    SoundTick();
+}
+
+void TGameForm::AdvanceBattle() {
+    labels_.clear();
     TSpriteEngine& engine = DXSpriteEngine.Engine;
     engine.MoveAll(kMoveCount);
     engine.RemoveDead();
-    engine.DrawAll();
-    if (ruled_) ruled_->Frame();
+    if (ruled_) ruled_->Judge();
     if (Command.Escape) NextScreen = gsMainMenu;
     // Wraps as the sprites' counters do, never overflowing.
     FrameCount = std::int32_t(std::uint32_t(FrameCount) + 1u);
-    if (Link) Link->BattleTickDone(*this);
+}
+
+void TGameForm::DrawBattle() {
+    DrawSurface& surface = DXDraw.Surface();
+    surface.Fill(surface.ColorMatch(clBlack));
+    // Under the sprites, as the ships left them when they moved.
+    for (const ShipLabel& label : labels_)
+        DrawShipLabel(surface.Canvas(), label);
+    DXSpriteEngine.Engine.DrawAll();
+    if (ruled_) ruled_->DrawBoard(surface);
+}
+
+void TGameForm::SoundTick() {
+    tickCues_.swap(cues_);
+    cues_.clear();
+    if (ShowsBattle)
+        for (const std::string& cue : tickCues_)
+            PlayCue(cue, false);
+}
+
+void TGameForm::NewRound(const PilotSeats& seats) {
+    ClearField();
+    MakeShips(seats);
+    ruled_->ShipsMade();
+    // The round's first frame shows its ships labelled, as every later one does.
+    for (const TShipSprite* ship : Ships)
+        if (ship) labels_.push_back(ship->Label());
+}
+
+void TGameForm::ClearField() {
+    DXSpriteEngine.Engine.RemoveAll();
+    // What the gone ships showed goes with them.
+    labels_.clear();
 }
 
 void TGameForm::LeaveBattle() {
     DXSpriteEngine.Engine.RemoveAll();
     ruled_.reset();
+    // Nothing of a battle left sounds or shows in the next.
+    cues_.clear();
+    labels_.clear();
     if (Link) Link->BattleLeft();
 }

@@ -69,13 +69,16 @@ void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
             return;
         }
     }
+    tickCues_.clear();
     SampleCommand(SamplePoint::TickStart);
     if (ApplicationActive()) MovePointerWithPads();
+    const bool unseen = CurrentScreen == gsBattle && !ShowsBattle;
     RunFrame(CurrentScreen);
     if (NextScreen != gsNone) {
         ChangeScreen(NextScreen);
         NextScreen = gsNone;
     }
+    if (unseen) return;
     DrawPointer();
     DXDraw.Surface().Canvas().Release();
     DXDraw.Flip();
@@ -170,7 +173,6 @@ void TGameForm::SampleCommand(SamplePoint point) {
     if (!ApplicationActive()) local = TickCommand{};
     LocalCommand = local;
     Command = point == SamplePoint::BattleFrame && Link ? Link->AgreeCommands(local) : local;
-    if (point == SamplePoint::BattleFrame && ruled_) ruled_->TakePilotSeats(Command);
 }
 
 const TPictureCollectionItem& TGameForm::FindPicture(const std::string& name) {
@@ -179,6 +181,14 @@ const TPictureCollectionItem& TGameForm::FindPicture(const std::string& name) {
 
 void TGameForm::PlayCue(const std::string& name, bool wait) {
     DXWaveList.Find(name).Play(wait);
+}
+
+void TGameForm::Cue(const std::string& name) {
+    cues_.push_back(name);
+}
+
+void TGameForm::ShowLabel(const ShipLabel& label) {
+    labels_.push_back(label);
 }
 
 ShipCommand TGameForm::PlayerCommand(int playerNumber) const {

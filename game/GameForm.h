@@ -17,6 +17,7 @@
 #include "game/MenuButtons.h"
 #include "game/PadCommands.h"
 #include "game/PadControls.h"
+#include "game/RuledBattle.h"
 #include "game/SessionLink.h"
 #include "platform/DXDraw.h"
 #include "platform/DXForm.h"
@@ -29,10 +30,9 @@
 #include "sprites/SpriteHost.h"
 #include "sprites/TickCommand.h"
 
-class RuledBattle;
 class TShipSprite;
 
-class TGameForm : public TDXForm, public SpriteHost {
+class TGameForm : public TDXForm, public SpriteHost, private RoundField {
   public:
     // Loads the form (components and their stored contents), then runs FormCreate.
     explicit TGameForm(Host& host);
@@ -87,6 +87,11 @@ class TGameForm : public TDXForm, public SpriteHost {
     // What the rules add to the battle under way (pilots, the match); null without them.
     const RuledBattle* Ruled() const { return ruled_.get(); }
 
+    // False: battle ticks run unseen and unheard, into the same state and the same cues.
+    bool ShowsBattle = true;
+    // The cues of the last tick run, in order, whether heard or not; none outside battles.
+    const std::vector<std::string>& TickCues() const { return tickCues_; }
+
     void FormCreate();
     void DXDrawInitialize();
     void DXDrawFinalize();
@@ -114,9 +119,14 @@ class TGameForm : public TDXForm, public SpriteHost {
     // The ships of a battle or a round, in player order: one for each seat not left empty.
     void MakeShips(const PilotSeats& seats);
 
+    // Starts the sound of that name (any letter case). With `wait` it returns only once that
+    // play has finished, where the output plays on its own. Throws "Wave '<name>' not found".
+    void PlayCue(const std::string& name, bool wait);
+
     // What the sprites reach through their host.
     const TPictureCollectionItem& FindPicture(const std::string& name) override;
-    void PlayCue(const std::string& name, bool wait) override;
+    void Cue(const std::string& name) override;
+    void ShowLabel(const ShipLabel& label) override;
     RandomSource& RandomGenerator() override { return Random; }
     ShipCommand PlayerCommand(int playerNumber) const override;
     void ShipGone(const TShipSprite& ship) override;
@@ -134,6 +144,18 @@ class TGameForm : public TDXForm, public SpriteHost {
     const TDXTimer& FormTimer() const override { return DXTimer; }
 
   private:
+    // The battle tick's steps after the commands are agreed, and what shows and sounds of it.
+    void AdvanceBattle();
+    void DrawBattle();
+    void SoundTick();
+    // What the referee reaches.
+    const std::array<TShipSprite*, kPlayerCount>& PlayerShips() const override { return Ships; }
+    const TSpriteEngine& Sprites() const override { return DXSpriteEngine.Engine; }
+    std::uint32_t RandomState() const override { return Random.State(); }
+    void NewRound(const PilotSeats& seats) override;
+    void ClearField() override;
+    void BackToMenu() override { NextScreen = gsMainMenu; }
+
     enum class SamplePoint { TickStart, BattleFrame };
     void SampleCommand(SamplePoint point);
     void LoadStoredContents();
@@ -158,4 +180,8 @@ class TGameForm : public TDXForm, public SpriteHost {
     // The font carried inside the program, for machines whose fonts give nothing usable.
     std::span<const std::uint8_t> fallbackFont_;
     std::unique_ptr<RuledBattle> ruled_;
+    // Of the battle tick under way: the cues still to be heard and the ships' labels to draw.
+    std::vector<std::string> cues_;
+    std::vector<ShipLabel> labels_;
+    std::vector<std::string> tickCues_;
 };

@@ -1,13 +1,12 @@
 #include "game/RuledBattle.h"
 
-#include "game/GameForm.h"
 #include "game/MatchBoard.h"
 #include "sprites/GunSprite.h"
 #include "sprites/ShipData.h"
 #include "sprites/ShipSprite.h"
 
-RuledBattle::RuledBattle(TGameForm& form, const BattleRules& rules)
-    : form_(form), rules_(rules), pilots_(form.Ships, form.DXSpriteEngine.Engine) {
+RuledBattle::RuledBattle(RoundField& field, const BattleRules& rules)
+    : field_(field), rules_(rules), pilots_(field.PlayerShips(), field.Sprites()) {
     if (rules.IsMatch()) referee_.emplace(rules.RoundsToWin, rules.RoundSeconds);
 }
 
@@ -18,9 +17,9 @@ std::string RuledBattle::PlayerName(int playerNumber) const {
 }
 
 void RuledBattle::ShipsMade() {
-    for (TShipSprite* ship : form_.Ships)
+    for (TShipSprite* ship : field_.PlayerShips())
         if (ship) ship->PlayerName = PlayerName(ship->PlayerNumber);
-    pilots_.Seat(rules_.Seats, form_.Random.State());
+    pilots_.Seat(rules_.Seats, field_.RandomState());
 }
 
 void RuledBattle::MissileHit(const TShipSprite& ship, const TGunSprite& missile) {
@@ -30,37 +29,38 @@ void RuledBattle::MissileHit(const TShipSprite& ship, const TGunSprite& missile)
 FleetState RuledBattle::Fleet() const {
     FleetState fleet{};
     for (std::size_t n = 0; n < fleet.size(); ++n) {
-        const TShipSprite* ship = form_.Ships[n];
+        const TShipSprite* ship = field_.PlayerShips()[n];
         if (!ship || ship->Stage != kStageFlying) continue;
         fleet[n] = {true, ship->Health};
     }
     return fleet;
 }
 
-void RuledBattle::Frame() {
+void RuledBattle::Judge() {
     if (!referee_) return;
-    TSpriteEngine& engine = form_.DXSpriteEngine.Engine;
     switch (referee_->Frame(Fleet())) {
     case MatchStep::NextRound:
-        engine.RemoveAll();
-        form_.MakeShips(rules_.Seats);
-        ShipsMade();
+        field_.NewRound(rules_.Seats);
         break;
     case MatchStep::ShowStandings:
-        form_.PlayCue("LevelDone", false);
+        field_.Cue("LevelDone");
         break;
     case MatchStep::ShowResult:
         // The field empties: nothing moves or sounds behind the result but its tune.
-        engine.RemoveAll();
-        form_.PlayCue("HighScore", false);
+        field_.ClearField();
+        field_.Cue("HighScore");
         break;
     case MatchStep::ToMenu:
-        form_.NextScreen = gsMainMenu;
+        field_.BackToMenu();
         break;
     case MatchStep::None:
         break;
     }
+}
+
+void RuledBattle::DrawBoard(DrawSurface& surface) const {
+    if (!referee_) return;
     // An empty seat has no line in the standings.
-    DrawMatchBoard(form_.DXDraw.Surface(), *referee_,
+    DrawMatchBoard(surface, *referee_,
                    [this](int n) { return rules_.Seated(n) ? PlayerName(n) : std::string(); });
 }

@@ -4,6 +4,7 @@
 // battle has none.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,23 +12,48 @@
 #include "game/MatchReferee.h"
 #include "game/PilotCommands.h"
 
-class TGameForm;
+class DrawSurface;
 class TGunSprite;
 class TShipSprite;
+class TSpriteEngine;
+
+// All a ruled battle may see of the battle around it and do to it.
+class RoundField {
+  public:
+    // The battle's ships in player order, null where none flies.
+    virtual const std::array<TShipSprite*, kPlayerCount>& PlayerShips() const = 0;
+    virtual const TSpriteEngine& Sprites() const = 0;
+    // The battle's generator, read and never drawn from.
+    virtual std::uint32_t RandomState() const = 0;
+    // Empties the field and makes a ship for each seat not left empty; they are named (see
+    // ShipsMade) and shown from the frame of this tick on.
+    virtual void NewRound(const PilotSeats& seats) = 0;
+    // Empties the field.
+    virtual void ClearField() = 0;
+    // As a sprite's cue: heard once the tick is over.
+    virtual void Cue(const std::string& name) = 0;
+    // The battle ends once this tick is over.
+    virtual void BackToMenu() = 0;
+
+  protected:
+    ~RoundField() = default;
+};
 
 class RuledBattle {
   public:
-    RuledBattle(TGameForm& form, const BattleRules& rules);
+    RuledBattle(RoundField& field, const BattleRules& rules);
 
-    // The form has just made a round's ships: pilots' ships are named so and the pilots are
-    // seated afresh, seeded from the battle's generator (read, never drawn from).
+    // The field has just made a round's ships: pilots' ships are named so and the pilots are
+    // seated afresh, seeded from the battle's generator.
     void ShipsMade();
-    // In each battle frame, after any agreement: the pilots fly their seats.
+    // In each battle tick, after any agreement: the pilots fly their seats.
     void TakePilotSeats(TickCommand& command) { pilots_.TakeSeats(command); }
     void MissileHit(const TShipSprite& ship, const TGunSprite& missile);
-    // After the frame's sprites moved and were drawn: the match moves on and is shown; the end
-    // of a round and the match's result are heard ("LevelDone", "HighScore").
-    void Frame();
+    // After the tick's sprites moved and the dead were removed: the match moves on; the end of
+    // a round and the match's result are cued ("LevelDone", "HighScore").
+    void Judge();
+    // Over the drawn frame: the match as the referee left it.
+    void DrawBoard(DrawSurface& surface) const;
 
     const BattleRules& Rules() const { return rules_; }
     // Empty without a match.
@@ -39,7 +65,7 @@ class RuledBattle {
   private:
     FleetState Fleet() const;
 
-    TGameForm& form_;
+    RoundField& field_;
     BattleRules rules_;
     PilotCommands pilots_;
     std::optional<MatchReferee> referee_;

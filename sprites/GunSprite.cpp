@@ -9,7 +9,7 @@ constexpr double kSpeedGain = 0.03;
 TGunSprite::TGunSprite(TSpriteEngine& parent, SpriteHost& host)
     : TMovingSprite(parent, host, "Missle") {
     Damage = 10;
-    Host().PlayCue("GunShot", false);
+    Host().Cue("GunShot");
 }
 
 void TGunSprite::Advance(std::int32_t moveCount) {

@@ -19,11 +19,6 @@ constexpr double kLaunchBoost = 2.5;
 constexpr double kMissileHalfWidth = 12;
 constexpr double kMissileHalfHeight = 10;
 constexpr double kExplosionFrameSpeed = 0.005;
-
-// Labels sit on whole pixels, halves going to the even one (the default rounding mode).
-int R(double value) {
-    return static_cast<int>(std::nearbyint(value));
-}
 } // namespace
 
 TShipSprite::TShipSprite(TSpriteEngine& parent, SpriteHost& host) : TMovingSprite(parent, host) {
@@ -68,28 +63,11 @@ void TShipSprite::Fire() {
 void TShipSprite::Advance(std::int32_t moveCount) {
     TMovingSprite::Advance(moveCount);
     if (Stage == kStageFlying) {
-        DrawLabels();
+        Host().ShowLabel(Label());
     } else if (FramePos >= FrameTotal - 1) {
         Stage = kStageBurntOut;
         MarkDead();
     }
-}
-
-void TShipSprite::DrawLabels() {
-    TCanvas& canvas = Engine().Surface().Canvas();
-    const int w = canvas.TextWidth(PlayerName);
-    const int h = canvas.TextHeight(PlayerName);
-    canvas.TextOut(R(X - w / 2.0 + Width / 2.0), R(Y - h - 2), PlayerName);
-    const int bar = R(Y + Height + 2);
-    // The whole bar in red, right to left, then what is left of the health in green over it.
-    canvas.MoveTo(R(X + Width), bar);
-    canvas.Pen.Color = clRed;
-    canvas.Pen.Width = 2;
-    canvas.LineTo(R(X), bar);
-    canvas.Pen.Color = clGreen;
-    canvas.LineTo(R(X + double(Health) / MaxHealth * Width), bar);
-    canvas.Pen.Width = 1;
-    canvas.Release();
 }
 
 void TShipSprite::HandleContact(TSprite& other) {
@@ -98,7 +76,7 @@ void TShipSprite::HandleContact(TSprite& other) {
         Health -= missile->Damage;
         missile->MarkDead();
         Host().MissileHit(*this, *missile);
-        Host().PlayCue("AsteroidBoom", false);
+        Host().Cue("AsteroidBoom");
     }
     // Also for every further sprite touching an exploding ship in the same test.
     if (Health < 0) Explode();
@@ -112,5 +90,5 @@ void TShipSprite::Explode() {
     Health = -1;
     Stage = kStageExploding;
     CanCollide = false;
-    Host().PlayCue("ShipBoom", false);
+    Host().Cue("ShipBoom");
 }

@@ -1,11 +1,12 @@
 #pragma once
-// A player's ship: steered by its player's command, fires missiles, shows its name and health,
-// explodes.
+// A player's ship: steered by its player's command, fires missiles, is labelled with its name
+// and health, explodes.
 
 #include <cstdint>
 #include <string>
 
 #include "sprites/MovingSprite.h"
+#include "sprites/ShipLabel.h"
 
 class TShipSprite : public TMovingSprite {
   public:
@@ -14,10 +15,12 @@ class TShipSprite : public TMovingSprite {
     ~TShipSprite() override;
 
     void HandleContact(TSprite& other) override;
-    // Moves, then labels the ship while it flies, or burns it out at the explosion's end.
+    // Moves, then shows its label while it flies, or burns it out at the explosion's end.
     void Advance(std::int32_t moveCount) override;
     // The player's command: speed, heading and shots.
     void DoControl(std::int32_t moveCount) override;
+    // Its name and health bar as they stand now.
+    ShipLabel Label() const { return {PlayerName, X, Y, Width, Height, Health, MaxHealth}; }
 
     std::int32_t Health = 0;
     std::int32_t MaxHealth = 0;
@@ -28,6 +31,5 @@ class TShipSprite : public TMovingSprite {
 
   private:
     void Fire();
-    void DrawLabels();
     void Explode();
 };

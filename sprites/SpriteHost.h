@@ -1,11 +1,13 @@
 #pragma once
-// What the battle's sprites need from the game around them: the pictures, the sounds, the one
-// random generator and each player's command. The form provides it; sprites never see the form.
+// What the battle's sprites need from the game around them: the pictures, the one random
+// generator and each player's command; and where they leave what the tick shows and sounds.
+// The form provides it; sprites never see the form, and never draw or play anything themselves.
 
 #include <string>
 
 #include "platform/DXImageList.h"
 #include "platform/RandomSource.h"
+#include "sprites/ShipLabel.h"
 #include "sprites/TickCommand.h"
 
 class TGunSprite;
@@ -15,9 +17,11 @@ class SpriteHost {
   public:
     // By name, whatever the letter case; throws the catalogue's not-found error.
     virtual const TPictureCollectionItem& FindPicture(const std::string& name) = 0;
-    // Starts the sound of that name (any letter case). With `wait` it returns only once that
-    // play has finished, where the output plays on its own. Throws "Wave '<name>' not found".
-    virtual void PlayCue(const std::string& name, bool wait) = 0;
+    // The sound of that name (any letter case) belongs to the tick being run; it is heard once
+    // the tick is over, if the tick is heard at all.
+    virtual void Cue(const std::string& name) = 0;
+    // A flying ship's label for the frame the tick ends in, drawn under every sprite.
+    virtual void ShowLabel(const ShipLabel& label) = 0;
     // The one generator of the run.
     virtual RandomSource& RandomGenerator() = 0;
     // What player `playerNumber` (1 to 4) asks for in the frame being run; nothing for others.

@@ -49,7 +49,8 @@ class BattleFixture : public GameFixture {
         sprite.Y = y;
         sprite.Speed = 0;
     }
-    // A missile made between frames, standing still on top of `ship`.
+    // A missile made between frames, standing still on top of `ship`; its "GunShot" is heard
+    // with the next tick.
     TGunSprite& MissileOn(const TShipSprite& ship) {
         TGunSprite& missile = Engine().Create<TGunSprite>(*form);
         missile.SetAngle(0);

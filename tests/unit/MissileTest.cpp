@@ -96,7 +96,8 @@ TEST_F(MissileTest, TouchingMissilesLeaveEachOtherAlone) {
     Ticks(3);
     EXPECT_TRUE(Alive(&a) && Alive(&b));
     EXPECT_FALSE(a.IsDead() || b.IsDead());
-    EXPECT_TRUE(Cues.empty());
+    // Their launches, heard with the first tick after they were made; no hit.
+    EXPECT_EQ(Cues, (std::vector<std::string>{"GunShot", "GunShot"}));
 }
 
 TEST_F(MissileTest, FliesOnThroughAShipThatCannotTakeIt) {

@@ -122,7 +122,9 @@ TEST_F(ShipTest, FurtherMissilesInTheExplodingStepMissButCueTheBlastAgain) {
     TGunSprite& third = MissileOn(Ship(1));
     Cues.clear();
     Tick();
-    EXPECT_EQ(Cues, (std::vector<std::string>{"AsteroidBoom", "ShipBoom", "ShipBoom", "ShipBoom"}));
+    // The launches of the missiles made between ticks are heard with this one.
+    EXPECT_EQ(Cues, (std::vector<std::string>{"GunShot", "GunShot", "GunShot", "AsteroidBoom",
+                                              "ShipBoom", "ShipBoom", "ShipBoom"}));
     EXPECT_EQ(Ship(1).Health, -1);
     EXPECT_EQ(Ship(1).Stage, kStageExploding);
     EXPECT_FALSE(Alive(&first));
