@@ -15,7 +15,9 @@ std::string StoreText(std::optional<std::string>& target, std::optional<std::str
     return {};
 }
 
-const std::array<OptionRow<ReplayArguments>, 13> kRunAndSessionRows{{
+constexpr long kSyncTestDeepest = 16;
+
+const std::array<OptionRow<ReplayArguments>, 14> kRunAndSessionRows{{
     {"--help", OptionValue::None, "", "show the options and the script's lines, and exit",
      [](ReplayArguments& a, std::optional<std::string_view>) {
          a.help = true;
@@ -82,6 +84,15 @@ const std::array<OptionRow<ReplayArguments>, 13> kRunAndSessionRows{{
     {"--realtime", OptionValue::None, "", "in a session, keep to 60 ticks a second",
      [](ReplayArguments& a, std::optional<std::string_view>) {
          a.realtime = true;
+         return std::string();
+     }},
+    {"--sync-test", OptionValue::Required, "N",
+     "after every battle tick, go back N ticks (1 to 16) and run them again; stop with status 4 "
+     "at the first tick that plays differently",
+     [](ReplayArguments& a, std::optional<std::string_view> v) {
+         const auto depth = ParseNumberInRange(*v, 1, kSyncTestDeepest);
+         if (!depth) return "'" + std::string(*v) + "' is not a number of ticks from 1 to 16";
+         a.syncTest = int(*depth);
          return std::string();
      }},
 }};

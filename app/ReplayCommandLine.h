@@ -22,6 +22,7 @@ struct ReplayArguments {
     std::uint8_t players = 0; // seat bits; 0 takes the session's defaults
     std::optional<int> peers; // hosting: machines in all before the first tick
     bool realtime = false;
+    std::optional<int> syncTest; // ticks to go back after every battle tick
     // A script's own `rules` line takes over from these once it is reached.
     BattleRules rules;
     std::optional<std::uint16_t> roundSeconds; // --round-seconds, as given

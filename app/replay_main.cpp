@@ -24,6 +24,7 @@
 #include "replay/ReplayScript.h"
 #include "replay/ScriptFile.h"
 #include "replay/SessionDriver.h"
+#include "replay/SyncTest.h"
 #include "replay/WavFile.h"
 #include "settings/ApplySettings.h"
 #include "settings/SettingsFile.h"
@@ -162,7 +163,9 @@ int main(int argc, char** argv) {
     const StopSignals stop;
     if (network) network->interrupted = [&stop] { return stop.Received() != 0; };
     std::unique_ptr<SessionDriver> driver;
-    options.beforePeriod = [&driver, &stop] {
+    std::unique_ptr<SyncTest> syncTest;
+    options.beforePeriod = [&driver, &stop, &syncTest] {
+        if (syncTest && syncTest->Fault()) return false;
         return stop.Received() == 0 && (!driver || driver->WaitForTick());
     };
     try {
@@ -176,6 +179,14 @@ int main(int argc, char** argv) {
         settings::SetSound(chosen, runner.Form().DXSound, runner.Form().DXWaveList);
         runner.Form().Pads().SetSeatPlayers(settings::PadSeats(chosen));
         runner.Form().Rules = a.rules;
+        if (a.syncTest)
+            syncTest = std::make_unique<SyncTest>(runner.Form(), std::vector<int>{*a.syncTest},
+                                                  [&runner] { return runner.Ticks() + 1; });
+        // Lets go of the form before the runner goes.
+        struct SyncTestEnd {
+            std::unique_ptr<SyncTest>& test;
+            ~SyncTestEnd() { test.reset(); }
+        } syncTestEnd{syncTest};
         // The session lets go of the form before the form goes.
         struct DriverEnd {
             std::unique_ptr<SessionDriver>& driver;
@@ -198,6 +209,14 @@ int main(int argc, char** argv) {
             std::cerr << kProgram << "a session's recording: " << recorded->BattleTicks()
                       << " battle ticks, " << recorded->DigestsChecked()
                       << " shared digests as recorded\n";
+        if (syncTest) {
+            if (const auto& fault = syncTest->Fault()) {
+                std::cerr << kProgram << "sync test: " << *fault << "\n";
+                return 4;
+            }
+            std::cerr << kProgram << "sync test: " << syncTest->Rollbacks() << " rollbacks, "
+                      << syncTest->Reruns() << " ticks run again, all as first run\n";
+        }
         if (stop.Received() != 0) {
             std::cerr << kProgram << "stopped by a signal\n";
             return 128 + stop.Received();

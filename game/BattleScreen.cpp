@@ -44,11 +44,19 @@ void TGameForm::MakeShips(const PilotSeats& seats) {
 void TGameForm::BattleFrame() {
     // The frame acts on the input as it is now, not as at the start of the tick.
     SampleCommand(SamplePoint::BattleFrame);
-    if (ruled_) ruled_->TakePilotSeats(Command);
-    AdvanceBattle();
+    const TickCommand agreed = Command;
+    StepBattle(agreed);
+    if (OnBattleTick) OnBattleTick(agreed, cues_);
     if (Link) Link->BattleTickDone(*this);
     if (ShowsBattle) DrawBattle();
     SoundTick();
+}
+
+// What every machine runs alike from the agreed command: pilots, move, remove the dead, referee.
+void TGameForm::StepBattle(const TickCommand& agreed) {
+    Command = agreed;
+    if (ruled_) ruled_->TakePilotSeats(Command);
+    AdvanceBattle();
 }
 
 void TGameForm::AdvanceBattle() {
@@ -92,6 +100,52 @@ void TGameForm::NewRound(const PilotSeats& seats) {
 void TGameForm::ClearField() {
     DXSpriteEngine.Engine.RemoveAll();
     // What the gone ships showed goes with them.
+    labels_.clear();
+}
+
+std::vector<std::string> TGameForm::RerunBattleTick(const TickCommand& agreed) {
+    // The cues of the tick being shown wait aside; the rerun's are its own.
+    std::vector<std::string> waiting;
+    waiting.swap(cues_);
+    StepBattle(agreed);
+    waiting.swap(cues_);
+    return waiting;
+}
+
+void TGameForm::SaveBattle(BattleState& state) const {
+    const TSpriteEngine& engine = DXSpriteEngine.Engine;
+    state.Sprites.resize(std::size_t(engine.Count()));
+    state.Ships.fill(-1);
+    for (int i = 0; i < engine.Count(); ++i) {
+        const auto& sprite = dynamic_cast<const TMovingSprite&>(engine.Items(i));
+        sprite.Save(state.Sprites[std::size_t(i)]);
+        for (std::size_t n = 0; n < Ships.size(); ++n)
+            if (Ships[n] == &sprite) state.Ships[n] = i;
+    }
+    state.Order = engine.SaveOrder();
+    state.FrameCount = FrameCount;
+    state.Random = Random.State();
+    state.Command = Command;
+    state.NextScreen = NextScreen;
+    state.Ruled.reset();
+    if (ruled_) state.Ruled = ruled_->Save();
+}
+
+void TGameForm::RestoreBattle(const BattleState& state) {
+    TSpriteEngine& engine = DXSpriteEngine.Engine;
+    engine.RemoveAll();
+    for (const SpriteState& sprite : state.Sprites)
+        RestoreSprite(engine, *this, sprite);
+    engine.RestoreOrder(state.Order);
+    for (std::size_t n = 0; n < Ships.size(); ++n) {
+        const int place = state.Ships[n];
+        Ships[n] = place < 0 ? nullptr : dynamic_cast<TShipSprite*>(&engine.Items(place));
+    }
+    FrameCount = state.FrameCount;
+    Random.SetState(state.Random);
+    Command = state.Command;
+    NextScreen = state.NextScreen;
+    if (ruled_ && state.Ruled) ruled_->Restore(*state.Ruled);
     labels_.clear();
 }
 

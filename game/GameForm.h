@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "assets/Bitm.h"
 #include "game/BattleRules.h"
+#include "game/BattleState.h"
 #include "game/Button.h"
 #include "game/CommandSource.h"
 #include "game/GameScreen.h"
@@ -92,6 +94,17 @@ class TGameForm : public TDXForm, public SpriteHost, private RoundField {
     // The cues of the last tick run, in order, whether heard or not; none outside battles.
     const std::vector<std::string>& TickCues() const { return tickCues_; }
 
+    // The battle under way as a value, and put back from one saved in this same battle.
+    void SaveBattle(BattleState& state) const;
+    void RestoreBattle(const BattleState& state);
+    // Runs a battle tick again from the command every machine agreed for it (before the
+    // pilots took their seats): no session, no drawing, no sound. Returns the tick's cues.
+    std::vector<std::string> RerunBattleTick(const TickCommand& agreed);
+    // Called in every battle tick once its state is final, with the agreed command it ran and
+    // the cues it made.
+    std::function<void(const TickCommand& agreed, const std::vector<std::string>& cues)>
+        OnBattleTick;
+
     void FormCreate();
     void DXDrawInitialize();
     void DXDrawFinalize();
@@ -145,6 +158,7 @@ class TGameForm : public TDXForm, public SpriteHost, private RoundField {
 
   private:
     // The battle tick's steps after the commands are agreed, and what shows and sounds of it.
+    void StepBattle(const TickCommand& agreed);
     void AdvanceBattle();
     void DrawBattle();
     void SoundTick();

@@ -27,6 +27,8 @@ class PilotCommands : public CommandSource {
     void TakeSeats(TickCommand& command);
 
     const std::vector<Pilot>& Pilots() const { return pilots_; }
+    // The pilots as saved with the battle.
+    void Restore(const std::vector<Pilot>& pilots) { pilots_ = pilots; }
 
   private:
     const std::array<TShipSprite*, kPlayerCount>& ships_;

@@ -22,6 +22,11 @@ void RuledBattle::ShipsMade() {
     pilots_.Seat(rules_.Seats, field_.RandomState());
 }
 
+void RuledBattle::Restore(const State& state) {
+    pilots_.Restore(state.Pilots);
+    referee_ = state.Referee;
+}
+
 void RuledBattle::MissileHit(const TShipSprite& ship, const TGunSprite& missile) {
     if (referee_) referee_->Hit(missile.Owner, ship.PlayerNumber, ship.Health < 0);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/BattleRules.h"
 #include "game/MatchReferee.h"
@@ -54,6 +55,14 @@ class RuledBattle {
     void Judge();
     // Over the drawn frame: the match as the referee left it.
     void DrawBoard(DrawSurface& surface) const;
+
+    // What a later tick reads of the pilots and the match; the rules stay for the battle.
+    struct State {
+        std::vector<Pilot> Pilots;
+        std::optional<MatchReferee> Referee;
+    };
+    State Save() const { return {pilots_.Pilots(), referee_}; }
+    void Restore(const State& state);
 
     const BattleRules& Rules() const { return rules_; }
     // Empty without a match.

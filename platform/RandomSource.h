@@ -12,7 +12,8 @@ class RandomSource {
         return static_cast<std::int32_t>((std::uint64_t(state_) * std::uint32_t(range)) >> 32);
     }
     std::uint32_t State() const { return state_; }
-    // Only a network session sets it: every machine starts a battle on the host's state.
+    // A network session starts every machine's battle on the host's state; a battle put back
+    // to a saved tick takes that tick's.
     void SetState(std::uint32_t state) { state_ = state; }
 
   private:

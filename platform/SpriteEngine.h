@@ -38,6 +38,18 @@ class TSpriteEngine {
     // Frees every sprite, the most recently created first.
     void RemoveAll();
 
+    // The drawing order and the sprites marked dead, as places in the sprite list: with the
+    // sprites themselves, all a saved battle needs of the engine.
+    struct Order {
+        std::vector<int> Draw;
+        std::vector<int> Dead;
+        friend bool operator==(const Order&, const Order&) = default;
+    };
+    Order SaveOrder() const;
+    // Over the same sprites, in the same list order, as when saved. Throws
+    // std::invalid_argument for an order that does not fit them.
+    void RestoreOrder(const Order& order);
+
     int Count() const { return int(sprites_.size()); }
     TSprite& Items(int index) const { return *sprites_.at(std::size_t(index)); }
     // Lowest Z first; among equal Z the newest first.

@@ -48,6 +48,8 @@ class ReplayRunner {
 
     const SDL_AudioSpec& AudioSpec() const { return host_.Audio.Spec(); }
     bool Closed() const { return game_.Closed(); }
+    // Ticks run so far, as the state log counts them.
+    long long Ticks() const { return ticks_; }
     TGameForm& Form() { return game_.Form(); }
     HeadlessHost& Host() { return host_; }
     // A network session's recording being replayed, from its `session` line on; else null.

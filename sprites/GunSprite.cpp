@@ -12,6 +12,19 @@ TGunSprite::TGunSprite(TSpriteEngine& parent, SpriteHost& host)
     Host().Cue("GunShot");
 }
 
+TGunSprite::TGunSprite(TSpriteEngine& parent, SpriteHost& host, const SpriteState& state)
+    : TMovingSprite(parent, host, state) {
+    Damage = state.Damage;
+    Owner = state.Owner;
+}
+
+void TGunSprite::Save(SpriteState& state) const {
+    TMovingSprite::Save(state);
+    state.Kind = SpriteKind::Gun;
+    state.Damage = Damage;
+    state.Owner = Owner;
+}
+
 void TGunSprite::Advance(std::int32_t moveCount) {
     TMovingSprite::Advance(moveCount);
     Age = AddCount(Age, moveCount);

@@ -26,6 +26,48 @@ TMovingSprite::TMovingSprite(TSpriteEngine& parent, SpriteHost& host, std::strin
     CanCollide = true;
 }
 
+TMovingSprite::TMovingSprite(TSpriteEngine& parent, SpriteHost& host, const SpriteState& state)
+    : TImageSprite(parent), host_(host) {
+    X = state.X;
+    Y = state.Y;
+    Width = state.Width;
+    Height = state.Height;
+    CanCollide = state.CanCollide;
+    SetZ(state.Z);
+    ImageItem = state.ImageItem;
+    FrameTotal = state.FrameTotal;
+    FramePos = state.FramePos;
+    FrameSpeed = state.FrameSpeed;
+    FirstFrame = state.FirstFrame;
+    FrameLoop = state.FrameLoop;
+    Stage = state.Stage;
+    Angle = state.Angle;
+    Speed = state.Speed;
+    ImageName = state.ImageName;
+    Age = state.Age;
+}
+
+void TMovingSprite::Save(SpriteState& state) const {
+    state.Kind = SpriteKind::Moving;
+    state.X = X;
+    state.Y = Y;
+    state.Width = Width;
+    state.Height = Height;
+    state.CanCollide = CanCollide;
+    state.Z = Z();
+    state.ImageItem = ImageItem;
+    state.FrameTotal = FrameTotal;
+    state.FramePos = FramePos;
+    state.FrameSpeed = FrameSpeed;
+    state.FirstFrame = FirstFrame;
+    state.FrameLoop = FrameLoop;
+    state.Stage = Stage;
+    state.Angle = Angle;
+    state.Speed = Speed;
+    state.ImageName = ImageName;
+    state.Age = Age;
+}
+
 void TMovingSprite::Advance(std::int32_t moveCount) {
     TImageSprite::Advance(moveCount);
     if (Stage == kStageFlying) {

@@ -7,6 +7,7 @@
 
 #include "platform/Sprite.h"
 #include "sprites/SpriteHost.h"
+#include "sprites/SpriteState.h"
 
 struct TMoveState {
     double X = 0.0;
@@ -28,9 +29,14 @@ constexpr std::uint8_t kStageBurntOut = 2;
 class TMovingSprite : public TImageSprite {
   public:
     // A random place and heading on the engine's surface; the picture "Dot".
-    TMovingSprite(TSpriteEngine& parent, SpriteHost& host) : TMovingSprite(parent, host, {}) {}
+    TMovingSprite(TSpriteEngine& parent, SpriteHost& host)
+        : TMovingSprite(parent, host, std::string_view{}) {}
+    // As saved: no draw from the generator, no picture looked up.
+    TMovingSprite(TSpriteEngine& parent, SpriteHost& host, const SpriteState& state);
 
     void Advance(std::int32_t moveCount) override;
+    // Every field a later tick reads; each kind adds its own.
+    virtual void Save(SpriteState& state) const;
     // Steering, run in every flying move step before the motion.
     virtual void DoControl(std::int32_t moveCount);
 

@@ -27,6 +27,27 @@ TShipSprite::TShipSprite(TSpriteEngine& parent, SpriteHost& host) : TMovingSprit
     Health = 100;
 }
 
+TShipSprite::TShipSprite(TSpriteEngine& parent, SpriteHost& host, const SpriteState& state)
+    : TMovingSprite(parent, host, state) {
+    Health = state.Health;
+    MaxHealth = state.MaxHealth;
+    LastShot = state.LastShot;
+    TurnStep = state.TurnStep;
+    PlayerName = state.PlayerName;
+    PlayerNumber = state.PlayerNumber;
+}
+
+void TShipSprite::Save(SpriteState& state) const {
+    TMovingSprite::Save(state);
+    state.Kind = SpriteKind::Ship;
+    state.Health = Health;
+    state.MaxHealth = MaxHealth;
+    state.LastShot = LastShot;
+    state.TurnStep = TurnStep;
+    state.PlayerName = PlayerName;
+    state.PlayerNumber = PlayerNumber;
+}
+
 TShipSprite::~TShipSprite() {
     Host().ShipGone(*this);
 }

@@ -11,6 +11,7 @@
 class TShipSprite : public TMovingSprite {
   public:
     TShipSprite(TSpriteEngine& parent, SpriteHost& host);
+    TShipSprite(TSpriteEngine& parent, SpriteHost& host, const SpriteState& state);
     // Tells the host, so that nothing keeps pointing at a freed ship.
     ~TShipSprite() override;
 
@@ -19,6 +20,7 @@ class TShipSprite : public TMovingSprite {
     void Advance(std::int32_t moveCount) override;
     // The player's command: speed, heading and shots.
     void DoControl(std::int32_t moveCount) override;
+    void Save(SpriteState& state) const override;
     // Its name and health bar as they stand now.
     ShipLabel Label() const { return {PlayerName, X, Y, Width, Height, Health, MaxHealth}; }
 
