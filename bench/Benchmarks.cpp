@@ -155,6 +155,48 @@ void BM_FourPilots(benchmark::State& state) {
     if (actions == 0) state.SkipWithError("the pilots did nothing");
 }
 
+// The fullest battle as a match of four hard pilots: everything a saved battle holds.
+void FillRuledBattle(BenchGame& game) {
+    BattleRules rules;
+    rules.RoundsToWin = 3;
+    rules.RoundSeconds = BattleRules::kDefaultRoundSeconds;
+    rules.Seats = {PilotLevel::Hard, PilotLevel::Hard, PilotLevel::Hard, PilotLevel::Hard};
+    game.Form().Rules = rules;
+    game.FillBattle();
+}
+
+void BM_SaveRestoreBattle(benchmark::State& state) {
+    BenchGame game;
+    FillRuledBattle(game);
+    TGameForm& form = game.Form();
+    BattleState saved;
+    for (auto _ : state) {
+        form.SaveBattle(saved);
+        form.RestoreBattle(saved);
+    }
+    if (form.DXSpriteEngine.Engine.Count() != 40 || !form.Ruled())
+        state.SkipWithError("not the fullest ruled battle");
+}
+
+// What a rollback of 8 ticks costs: the battle put back, then 8 ticks run again in which the
+// pilots fly, the missiles move and hit.
+void BM_RerunEightTicks(benchmark::State& state) {
+    BenchGame game;
+    FillRuledBattle(game);
+    TGameForm& form = game.Form();
+    BattleState saved;
+    form.SaveBattle(saved);
+    const TickCommand agreed;
+    std::size_t cues = 0;
+    for (auto _ : state) {
+        form.RestoreBattle(saved);
+        for (int tick = 0; tick < 8; ++tick)
+            cues += form.RerunBattleTick(agreed).size();
+    }
+    if (form.FrameCount != saved.FrameCount + 8) state.SkipWithError("not 8 ticks");
+    benchmark::DoNotOptimize(cues);
+}
+
 // The present path on its own: upload the finished frame, then the renderer's copy and show.
 void BM_PresentUpload(benchmark::State& state) {
     SurfacePtr frame(MakeRgb565Surface(800, 600));
@@ -254,6 +296,8 @@ BENCHMARK(BM_MenuFrame)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Mix8Copies)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Mix8LoudCopies)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FourPilots)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveRestoreBattle)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RerunEightTicks)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ContactTest40)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PresentUpload)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Present)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);

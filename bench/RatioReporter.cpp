@@ -70,6 +70,11 @@ bool RatioReporter::PrintRatios() const {
          ratio("BM_OneToOnePresent16", "BM_OneToOneBlit16"), false, 1.1},
         {"1:1 present, 24-bit screen / SDL blit", "BM_OneToOnePresent32",
          ratio("BM_OneToOnePresent32", "BM_OneToOneBlit32"), false, 1.1},
+        // Targets: saving plus restoring under 20 us, running 8 ticks again under 1 ms.
+        {"save + restore fullest battle / 60 Hz", "BM_SaveRestoreBattle",
+         share("BM_SaveRestoreBattle", kFramePeriod), true, 20e-6 / kFramePeriod},
+        {"restore + 8 ticks again / 60 Hz period", "BM_RerunEightTicks",
+         share("BM_RerunEightTicks", kFramePeriod), true, 1e-3 / kFramePeriod},
         {"scaled present 1920x1080 / its floor", "BM_ScaledPresent",
          ratio("BM_ScaledPresent", "BM_ScaledPresentFloor"), false, 1.5},
         {"scaled present 1920x1080 / 60 Hz period", "BM_ScaledPresent",

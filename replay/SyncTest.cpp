@@ -15,8 +15,10 @@ std::string CueList(const std::vector<std::string>& cues) {
 }
 } // namespace
 
-SyncTest::SyncTest(TGameForm& form, std::vector<int> depths, std::function<long long()> tickNow)
-    : form_(form), depths_(std::move(depths)), tickNow_(std::move(tickNow)) {
+SyncTest::SyncTest(TGameForm& form, std::vector<int> depths, Take take,
+                   std::function<long long()> tickNow)
+    : form_(form), depths_(std::move(depths)), take_(take), tickNow_(std::move(tickNow)) {
+    if (depths_.empty()) throw std::invalid_argument("no depth to go back by");
     for (const int depth : depths_) {
         if (depth < 1) throw std::invalid_argument("a rollback goes back at least one tick");
         deepest_ = std::max(deepest_, std::size_t(depth));
@@ -38,9 +40,13 @@ void SyncTest::AfterTick(const TickCommand& agreed, const std::vector<std::strin
     }
     lastFrame_ = form_.FrameCount;
     ran_.push_back({agreed, SharedStateDigest(form_), cues});
-    if (!fault_)
+    if (take_ == Take::EveryDepth) {
         for (const int depth : depths_)
             RollBack(std::min(std::size_t(depth), saved_.size()));
+    } else {
+        RollBack(std::min(std::size_t(depths_[turn_]), saved_.size()));
+        turn_ = (turn_ + 1) % depths_.size();
+    }
     // The state after this tick, in the storage of the oldest one when that is no longer kept.
     if (saved_.size() == deepest_) {
         spare_.push_back(std::move(saved_.front()));
@@ -68,7 +74,7 @@ void SyncTest::RollBack(std::size_t depth) {
         const std::uint64_t digest = SharedStateDigest(form_);
         const long long tick = tickNow_() - (long long)(ran_.size() - 1 - i);
         const std::string where = "tick " + std::to_string(tick) + ", run again after going back " +
-                                  std::to_string(depth) + " ticks";
+                                  std::to_string(depth) + (depth == 1 ? " tick" : " ticks");
         if (digest != first.digest) {
             fault_ = where + ": the state differs from the first run";
             return;

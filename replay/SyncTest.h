@@ -17,9 +17,12 @@ class TGameForm;
 
 class SyncTest {
   public:
-    // Rolls back by each of `depths` (1 or more ticks) after every tick, as far as the battle
-    // goes back. `tickNow` names the tick in a fault, as the state log counts it.
-    SyncTest(TGameForm& form, std::vector<int> depths, std::function<long long()> tickNow);
+    // After every tick: by each of `depths` (1 or more ticks) in turn, or by one of them, the
+    // next in turn after each tick; never further back than the battle goes.
+    enum class Take { EveryDepth, OneDepthInTurn };
+    // `tickNow` names the tick in a fault, as the state log counts it.
+    SyncTest(TGameForm& form, std::vector<int> depths, Take take,
+             std::function<long long()> tickNow);
     ~SyncTest();
     SyncTest(const SyncTest&) = delete;
     SyncTest& operator=(const SyncTest&) = delete;
@@ -40,6 +43,8 @@ class SyncTest {
 
     TGameForm& form_;
     std::vector<int> depths_;
+    Take take_;
+    std::size_t turn_ = 0;
     std::size_t deepest_ = 0;
     std::function<long long()> tickNow_;
     std::int32_t lastFrame_ = 0;

@@ -300,4 +300,51 @@ TEST_F(SpriteEngineTest, MarkingAndMakingDuringAPassIsSafe) {
     }
 }
 
+// A saved battle keeps the drawing order and the dead list as places; put back over sprites
+// made again in list order, they are as before, also where a layer moved a sprite after it
+// joined (which making them again in order alone would lose).
+TEST_F(SpriteEngineTest, OrderSavedAndRestoredOverSpritesMadeAgain) {
+    for (const char* name : {"a", "b", "c", "d"})
+        Make(name);
+    engine.Items(0).SetZ(3);
+    engine.Items(2).SetZ(1);
+    engine.Items(2).SetZ(2);
+    engine.Items(3).MarkDead();
+    engine.Items(1).MarkDead();
+    const TSpriteEngine::Order order = engine.SaveOrder();
+    const Names drawn = NamesOf(engine.DrawOrder());
+    ASSERT_EQ(drawn, (Names{"c", "d", "b", "a"}));
+
+    engine.RemoveAll();
+    for (const char* name : {"a", "b", "c", "d"})
+        Make(name);
+    ASSERT_NE(NamesOf(engine.DrawOrder()), drawn);
+    engine.RestoreOrder(order);
+    EXPECT_EQ(NamesOf(engine.DrawOrder()), drawn);
+    EXPECT_EQ(engine.SaveOrder(), order);
+    // The dead go as they were marked: the most recently marked first.
+    log.clear();
+    engine.RemoveDead();
+    EXPECT_EQ(log, (Names{"free b", "free d"}));
+}
+
+TEST_F(SpriteEngineTest, AnOrderThatDoesNotFitTheSpritesIsRefusedAndChangesNothing) {
+    for (const char* name : {"a", "b", "c"})
+        Make(name);
+    const TSpriteEngine::Order kept = engine.SaveOrder();
+    const struct {
+        const char* what;
+        TSpriteEngine::Order order;
+    } kBad[] = {
+        {"too few", {{0, 1}, {}}},         {"too many", {{0, 1, 2, 0}, {}}},
+        {"twice", {{0, 1, 1}, {}}},        {"below", {{0, 1, -1}, {}}},
+        {"beyond", {{0, 1, 3}, {}}},       {"dead beyond", {{2, 1, 0}, {3}}},
+        {"dead below", {{2, 1, 0}, {-1}}},
+    };
+    for (const auto& bad : kBad) {
+        EXPECT_THROW(engine.RestoreOrder(bad.order), std::invalid_argument) << bad.what;
+        EXPECT_EQ(engine.SaveOrder(), kept) << bad.what;
+    }
+}
+
 } // namespace
