@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
         runner.Form().Pads().SetSeatPlayers(settings::PadSeats(chosen));
         runner.Form().Rules = a.rules;
         if (a.syncTest)
-            syncTest = std::make_unique<SyncTest>(runner.Form(), std::vector<int>{*a.syncTest}, SyncTest::Take::EveryDepth,
+            syncTest = std::make_unique<SyncTest>(runner.Form(), std::vector<int>{*a.syncTest},
+                                                  SyncTest::Take::EveryDepth,
                                                   [&runner] { return runner.Ticks() + 1; });
         // Lets go of the form before the runner goes.
         struct SyncTestEnd {
