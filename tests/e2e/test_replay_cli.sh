@@ -21,6 +21,8 @@ printf 'run 1\n\033]0;owned\007 \000x\n' >"$hostile"
 huge="$E2E_TMP/huge.replay"
 { printf 'run 1\nrun '; head -c 2000000 /dev/zero | tr '\0' '9'; printf '\n'; } >"$huge"
 
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
 # name | status | message holds | arguments...
 cases=(
     "state-to-full-disk|1|cannot write /dev/full: No space left on device|$menu --state /dev/full"
@@ -32,6 +34,8 @@ cases=(
     "shot-after-the-close|1|late.replay:4: shot 'late': the game has already closed|$late"
     "hostile-words|2|hostile.replay:2: unknown command '\\x1b]0;owned\\x07'|$hostile"
     "two-megabyte-number|2|huge.replay:2: not a whole number: '99999999999999999999999999999999'...|$huge"
+    "sync-test-battle|0|ticks run again, all as first run|$root/tests/data/fourplayer.replay --sync-test 16"
+    "sync-test-screenshot|0|ticks run again, all as first run|$root/docs/screenshot.replay --sync-test 8"
     "fine|0||$menu --state $E2E_TMP/state.jsonl --shots $E2E_TMP/shots --audio $E2E_TMP/menu.wav"
 )
 

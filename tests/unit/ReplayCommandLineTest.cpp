@@ -27,7 +27,7 @@ TEST(ReplayCommandLineTest, ReadsTheScriptAndEveryOptionsValue) {
     const std::vector<std::string_view> args = {
         "--state",      "s.jsonl", "play.replay", "--shots=dir", "--audio", "a.wav",
         "--last-frame", "f.bmp",   "--host",      "0",           "--peers", "3",
-        "--players",    "1,3",     "--realtime"};
+        "--players",    "1,3",     "--realtime",  "--sync-test", "16"};
     const ReplayCommandLine line = ParseReplayCommandLine(args);
     ASSERT_EQ(line.error, "");
     const ReplayArguments& a = line.arguments;
@@ -40,6 +40,7 @@ TEST(ReplayCommandLineTest, ReadsTheScriptAndEveryOptionsValue) {
     EXPECT_EQ(a.peers, std::optional<int>(3));
     EXPECT_EQ(a.players, 0b0101);
     EXPECT_TRUE(a.realtime);
+    EXPECT_EQ(a.syncTest, std::optional<int>(16));
 
     const ReplayCommandLine joining =
         ParseReplayCommandLine(std::vector<std::string_view>{"p", "--join", "host.lan:7600"});
@@ -71,6 +72,11 @@ TEST(ReplayCommandLineTest, RefusesWhatTheRulesDoNotAllow) {
         {{"a", "--join", "[::1]:7600"}, "IPv6"},
         {{"a", "--print-buttons"}, "goes alone"},
         {{"a", "--state", ""}, "empty"},
+        {{"a", "--sync-test", "0"}, "not a number of ticks from 1 to 16"},
+        {{"a", "--sync-test", "17"}, "not a number of ticks from 1 to 16"},
+        {{"a", "--sync-test", "-1"}, "not a number of ticks from 1 to 16"},
+        {{"a", "--sync-test", "8x"}, "not a number of ticks from 1 to 16"},
+        {{"a", "--sync-test"}, "needs a value"},
     };
     for (const Case& c : cases) {
         const ReplayCommandLine line = ParseReplayCommandLine(c.args);
