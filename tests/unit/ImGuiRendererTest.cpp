@@ -20,6 +20,8 @@ class ImGuiRendererTest : public ::testing::Test {
   protected:
     void SetUp() override {
         context_ = ImGui::CreateContext();
+        // No layout file left in whatever folder the tests run from.
+        ImGui::GetIO().IniFilename = nullptr;
         surface_.reset(
             SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888));
         ASSERT_TRUE(surface_);
