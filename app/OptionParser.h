@@ -4,6 +4,7 @@
 // keeps the parsed values in a plain struct of its own.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <optional>
 #include <span>
@@ -106,4 +107,35 @@ inline std::optional<long> ParseNumberInRange(std::string_view text, long low, l
     if (error != std::errc() || end != text.data() + text.size() || number < low || number > high)
         return std::nullopt;
     return number;
+}
+
+// One table of the rows of `first`, then those of `second`.
+template <class Target, std::size_t A, std::size_t B>
+constexpr std::array<OptionRow<Target>, A + B>
+JoinRows(const std::array<OptionRow<Target>, A>& first,
+         const std::array<OptionRow<Target>, B>& second) {
+    std::array<OptionRow<Target>, A + B> rows{};
+    for (std::size_t n = 0; n < A; ++n)
+        rows[n] = first[n];
+    for (std::size_t n = 0; n < B; ++n)
+        rows[A + n] = second[n];
+    return rows;
+}
+
+// --help and --version, first in every program's table: any target with `help` and `version`.
+// `helpShows` says what --help shows, e.g. "show the options and exit".
+template <class Target>
+constexpr std::array<OptionRow<Target>, 2> InfoOptionRows(const char* helpShows) {
+    return {{
+        {"--help", OptionValue::None, "", helpShows,
+         [](Target& t, std::optional<std::string_view>) {
+             t.help = true;
+             return std::string();
+         }},
+        {"--version", OptionValue::None, "", "show the version and exit",
+         [](Target& t, std::optional<std::string_view>) {
+             t.version = true;
+             return std::string();
+         }},
+    }};
 }

@@ -11,17 +11,7 @@
 namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
-const std::array<OptionRow<Options>, 9> kSessionAndScreenRows{{
-    {"--help", OptionValue::None, "", "show the options and the players' keys, and exit",
-     [](Options& o, std::optional<std::string_view>) {
-         o.help = true;
-         return std::string();
-     }},
-    {"--version", OptionValue::None, "", "show the version and exit",
-     [](Options& o, std::optional<std::string_view>) {
-         o.version = true;
-         return std::string();
-     }},
+const std::array<OptionRow<Options>, 7> kSessionAndScreenRows{{
     {"--window", OptionValue::None, "", "play in a window (Alt+Enter: full screen and back)",
      [](Options& o, std::optional<std::string_view>) {
          o.screen = ScreenRequest::Window;
@@ -79,7 +69,10 @@ const std::array<OptionRow<Options>, 9> kSessionAndScreenRows{{
          return std::string();
      }},
 }};
-const auto kOptionTable = JoinRows(kSessionAndScreenRows, RuleOptionRows<Options>());
+const auto kOptionTable =
+    JoinRows(JoinRows(InfoOptionRows<Options>("show the options and the players' keys, and exit"),
+                      kSessionAndScreenRows),
+             RuleOptionRows<Options>());
 
 } // namespace
 

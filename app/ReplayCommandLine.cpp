@@ -17,17 +17,7 @@ std::string StoreText(std::optional<std::string>& target, std::optional<std::str
 
 constexpr long kSyncTestDeepest = 16;
 
-const std::array<OptionRow<ReplayArguments>, 14> kRunAndSessionRows{{
-    {"--help", OptionValue::None, "", "show the options and the script's lines, and exit",
-     [](ReplayArguments& a, std::optional<std::string_view>) {
-         a.help = true;
-         return std::string();
-     }},
-    {"--version", OptionValue::None, "", "show the version and exit",
-     [](ReplayArguments& a, std::optional<std::string_view>) {
-         a.version = true;
-         return std::string();
-     }},
+const std::array<OptionRow<ReplayArguments>, 12> kRunAndSessionRows{{
     {"--state", OptionValue::Required, "FILE", "write one JSON line of state per tick to FILE",
      [](ReplayArguments& a, std::optional<std::string_view> v) { return StoreText(a.state, v); }},
     {"--shots", OptionValue::Required, "DIR", "write the frames the script asks for to DIR",
@@ -96,7 +86,10 @@ const std::array<OptionRow<ReplayArguments>, 14> kRunAndSessionRows{{
          return std::string();
      }},
 }};
-const auto kReplayTable = JoinRows(kRunAndSessionRows, RuleOptionRows<ReplayArguments>());
+const auto kReplayTable = JoinRows(
+    JoinRows(InfoOptionRows<ReplayArguments>("show the options and the script's lines, and exit"),
+             kRunAndSessionRows),
+    RuleOptionRows<ReplayArguments>());
 
 } // namespace
 

@@ -39,16 +39,3 @@ template <class Target> constexpr std::array<OptionRow<Target>, 3> RuleOptionRow
          }},
     }};
 }
-
-// One table of the rows of `first`, then those of `second`.
-template <class Target, std::size_t A, std::size_t B>
-constexpr std::array<OptionRow<Target>, A + B>
-JoinRows(const std::array<OptionRow<Target>, A>& first,
-         const std::array<OptionRow<Target>, B>& second) {
-    std::array<OptionRow<Target>, A + B> rows{};
-    for (std::size_t n = 0; n < A; ++n)
-        rows[n] = first[n];
-    for (std::size_t n = 0; n < B; ++n)
-        rows[A + n] = second[n];
-    return rows;
-}

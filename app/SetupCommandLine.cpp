@@ -6,17 +6,7 @@
 
 namespace {
 
-const std::array<OptionRow<SetupArguments>, 3> kSetupTable{{
-    {"--help", OptionValue::None, "", "show the options and exit",
-     [](SetupArguments& a, std::optional<std::string_view>) {
-         a.help = true;
-         return std::string();
-     }},
-    {"--version", OptionValue::None, "", "show the version and exit",
-     [](SetupArguments& a, std::optional<std::string_view>) {
-         a.version = true;
-         return std::string();
-     }},
+const std::array<OptionRow<SetupArguments>, 1> kSetupRows{{
     {"--settings", OptionValue::Required, "FILE", "edit FILE instead of the usual settings file",
      [](SetupArguments& a, std::optional<std::string_view> file) {
          if (file->empty()) return std::string("the file name is empty");
@@ -24,6 +14,8 @@ const std::array<OptionRow<SetupArguments>, 3> kSetupTable{{
          return std::string();
      }},
 }};
+const auto kSetupTable =
+    JoinRows(InfoOptionRows<SetupArguments>("show the options and exit"), kSetupRows);
 
 } // namespace
 
