@@ -293,9 +293,11 @@ std::optional<std::chrono::milliseconds> HostSession::DropIn(std::uint8_t machin
     if (!battle) return std::nullopt;
     for (const Remote& remote : remotes_) {
         if (remote.machine != machine || remote.stallBattle != battle->Start().battle) continue;
-        // Whichever comes first: its stall, or the silence of a link gone quiet.
+        // Whichever comes first: its stall, the silence of a link gone quiet, or the end of
+        // the wait for a leaver's last commands.
         Clock::time_point drop = StallDeadline(remote);
         if (const auto silent = SilenceDeadline(remote, now)) drop = std::min(drop, *silent);
+        if (remote.leaving) drop = std::min(drop, remote.leaving->giveUpAt);
         return std::max(std::chrono::milliseconds(0),
                         std::chrono::duration_cast<std::chrono::milliseconds>(drop - now));
     }
