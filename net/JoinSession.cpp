@@ -50,6 +50,8 @@ bool JoinSession::Connect() {
 
 void JoinSession::Connected(ENetPeer*) {
     hostHeard_ = Clock::now();
+    connectedAt_ = hostHeard_;
+    acknowledgedAtConnect_ = server_->lastReceiveTime;
     // The host answered; its welcome is on the way, however lossy the link.
     connectDeadline_ =
         std::max(connectDeadline_, hostHeard_ + std::chrono::milliseconds(settings_.welcomeMs));
@@ -117,7 +119,19 @@ void JoinSession::Disconnected(ENetPeer*) {
 
 void JoinSession::Housekeep() {
     if (phase_ == Phase::Connecting) {
-        if (Clock::now() <= connectDeadline_) return;
+        const Clock::time_point now = Clock::now();
+        // ENet acknowledges the host's answer to a connect once, and the host, until that
+        // arrives, takes nothing from us and acknowledges nothing, while its answers come ever
+        // more seldom: a connection the host has acknowledged nothing on for a third of the wait
+        // for the welcome is likely half made, and a fresh one is quicker.
+        if (now <= connectDeadline_ && server_ && server_->state == ENET_PEER_STATE_CONNECTED &&
+            server_->lastReceiveTime == acknowledgedAtConnect_ &&
+            now - connectedAt_ > std::chrono::milliseconds(settings_.welcomeMs / 3)) {
+            enet_peer_disconnect_now(server_, 0);
+            if (!Connect()) Fail("Cannot connect to " + HostName());
+            return;
+        }
+        if (now <= connectDeadline_) return;
         if (server_ && server_->state == ENET_PEER_STATE_CONNECTED)
             Fail("The host at " + HostName() + " answered but did not let this machine in within " +
                  std::to_string((settings_.connectTimeoutMs + settings_.welcomeMs) / 1000) + " s");

@@ -47,6 +47,9 @@ class JoinSession final : public Session {
     Clock::time_point hostHeard_{};    // the last packet from the host
     std::uint32_t othersTrip_ = 0;     // the host's word, see Trip
     std::uint16_t battleUnderWay_ = 0; // running as we came in: not ours
+    // ENet's time of the host's last acknowledgement as the connection was made, and when.
+    std::uint32_t acknowledgedAtConnect_ = 0;
+    Clock::time_point connectedAt_{};
 };
 
 } // namespace net

@@ -703,6 +703,47 @@ TEST_F(NetSession, AForgedDatagramFromAMachinesOwnAddressChangesNothing) {
     EXPECT_EQ(host.session->Counters().forged, std::uint64_t(sent));
 }
 
+// ENet acknowledges the host's answer to a connect once. Lost, the host holds the connection
+// half made: it takes nothing from the joiner, acknowledges nothing, and answers ever more
+// seldom. Here every acknowledgement of the first connection is lost: the joiner must connect
+// afresh, and be in well within its wait for the welcome.
+TEST_F(NetSession, AJoinerWhoseConnectionIsHalfMadeConnectsAfresh) {
+    const EnetLibrary library;
+    Player& host = Host(0b0001);
+    Relay relay(host.session->Port());
+    std::vector<std::uint32_t> connections; // the connect ids seen
+    relay.hold = [&](std::span<const std::uint8_t> datagram) {
+        if (BareKind(datagram) != 0) return false;
+        // ENet's header: the peer (2 bytes), then its send time (2) when the top bit says so;
+        // then the commands, acknowledgements first. A connect's id is 40 bytes into it.
+        const std::size_t at = datagram.size() > 1 && (datagram[0] & 0x80) ? 4 : 2;
+        if (datagram.size() <= at) return false;
+        const int command = datagram[at] & ENET_PROTOCOL_COMMAND_MASK;
+        if (command == ENET_PROTOCOL_COMMAND_CONNECT && datagram.size() >= at + 44) {
+            std::uint32_t id = 0;
+            for (std::size_t n = at + 40; n < at + 44; ++n)
+                id = id << 8 | datagram[n];
+            if (std::find(connections.begin(), connections.end(), id) == connections.end())
+                connections.push_back(id);
+        }
+        return connections.size() == 1 && command == ENET_PROTOCOL_COMMAND_ACKNOWLEDGE;
+    };
+    SessionSettings settings = Quick();
+    settings.port = relay.Port();
+    settings.seats = 0b0010;
+    players.push_back(std::make_unique<Player>());
+    Player& joiner = *players.back();
+    joiner.session = Session::Join(settings);
+    ASSERT_TRUE(RunUntil([&] {
+        relay.Pump();
+        relay.held.clear(); // lost
+        return joiner.session->CurrentPhase() != Session::Phase::Connecting;
+    }));
+    EXPECT_EQ(joiner.session->CurrentPhase(), Session::Phase::Menu) << joiner.session->Message();
+    EXPECT_EQ(connections.size(), 2u);
+    EXPECT_EQ(host.session->CurrentRoster().machines.size(), 2u);
+}
+
 // A leaving machine's last commands go bare, and so does a copy of its goodbye, which may come
 // first. However its last datagrams fare, every machine must run each tick the leaver ran on
 // the commands the leaver ran it on. Through the relay the leaver's bundles are held back from
