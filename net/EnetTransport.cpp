@@ -145,4 +145,8 @@ std::uint64_t EnetTransport::BytesReceived() const {
     return host_->totalReceivedData;
 }
 
+std::uint64_t EnetTransport::DatagramsReceived() const {
+    return host_->totalReceivedPackets;
+}
+
 } // namespace net

@@ -52,6 +52,8 @@ class EnetTransport {
     std::uint16_t Port() const;
     std::uint64_t BytesSent() const; // on the wire, ENet's own bytes included
     std::uint64_t BytesReceived() const;
+    // Datagrams of any kind that reached the socket, ENet's own and bare ones.
+    std::uint64_t DatagramsReceived() const;
     std::uint64_t PayloadSent() const { return payloadSent_; } // the session's messages only
 
   private:

@@ -6,9 +6,10 @@
 source "$(dirname "$0")/lib.sh"
 TICKS=${TICKS:-120}
 SEEDS=${SEEDS:-"1 2 3 4 5"}
-# Losing a quarter and delaying 20-300 ms, these two lose every acknowledgement of the host's
-# answer to the joiner's first connect: the joiner must connect afresh.
-LOSSY_SEEDS=${LOSSY_SEEDS:-"5 33"}
+# Losing a quarter and delaying 20-300 ms: in 5 and 33 every acknowledgement of the host's
+# answer to the joiner's first connect is lost, and the joiner must connect afresh; in 19 the
+# host has the connection but acknowledges nothing for seconds, and the joiner must not.
+LOSSY_SEEDS=${LOSSY_SEEDS:-"5 19 33"}
 
 # Kind 2 is the welcome.
 session_through_relay held 1 "$TICKS" --drop 0 --delay 0-0 --hold 2:300
