@@ -77,6 +77,23 @@ std::vector<BattleExchange::Outgoing> BattleExchange::Flush(Clock::time_point no
     return outgoing;
 }
 
+std::vector<Bundle> BattleExchange::Tail(std::uint8_t machine) const {
+    std::vector<Bundle> tail;
+    const auto it = links_.find(machine);
+    if (it == links_.end()) return tail;
+    const std::uint32_t held = lockstep_.HeldUntil(it->second.seats);
+    for (std::uint32_t from = it->second.theyHold;;) {
+        Bundle bundle = outbox_.For(start_.battle, from, it->second.seats, held);
+        if (bundle.runs.empty()) break;
+        std::size_t longest = 0;
+        for (const SeatRun& run : bundle.runs)
+            longest = std::max(longest, run.ticks.size());
+        from += std::uint32_t(longest);
+        tail.push_back(std::move(bundle));
+    }
+    return tail;
+}
+
 std::optional<std::uint32_t> BattleExchange::LocalDigest(std::uint32_t tick, std::uint64_t digest) {
     for (auto& [machine, link] : links_) {
         const std::uint64_t before = link.digests.Matched();

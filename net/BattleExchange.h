@@ -61,6 +61,9 @@ class BattleExchange {
     // who may lack something once the resend time has passed. Ticks every receiver holds are
     // forgotten.
     std::vector<Outgoing> Flush(Clock::time_point now, bool ticked);
+    // Every tick `machine` may still lack, as bundles of at most kMaxTicksPerPacket ticks a run
+    // (those Flush() has taken in): what goes once more, reliably, as this machine leaves.
+    std::vector<Bundle> Tail(std::uint8_t machine) const;
 
     // This machine's digest of the state after `tick`, and another machine's: the first tick
     // where this machine parts from any other, once one does.

@@ -104,10 +104,11 @@ bool EnetTransport::Silent(const ENetPeer& peer, Clock::time_point heard,
            Clock::now() - heard > silence;
 }
 
-void EnetTransport::Goodbye(std::span<ENetPeer* const> peers, std::chrono::milliseconds wait) {
+void EnetTransport::Goodbye(std::span<ENetPeer* const> peers, const net::Goodbye& goodbye,
+                            std::chrono::milliseconds wait) {
     for (ENetPeer* peer : peers) {
-        Send(peer, net::Goodbye{});
-        SendBare(peer, net::Goodbye{});
+        Send(peer, goodbye);
+        SendBare(peer, goodbye);
         enet_peer_disconnect_later(peer, 0);
     }
     // A moment for the goodbyes to arrive (and be sent again if lost), then go regardless.
@@ -121,7 +122,7 @@ void EnetTransport::Goodbye(std::span<ENetPeer* const> peers, std::chrono::milli
         if (!saidAgain && Clock::now() >= again) {
             saidAgain = true;
             for (ENetPeer* peer : peers)
-                if (peer->state != ENET_PEER_STATE_DISCONNECTED) SendBare(peer, net::Goodbye{});
+                if (peer->state != ENET_PEER_STATE_DISCONNECTED) SendBare(peer, goodbye);
         }
         bool anyConnected = false;
         for (std::size_t n = 0; n < host_->peerCount; ++n)
@@ -142,6 +143,10 @@ std::uint64_t EnetTransport::BytesSent() const {
 
 std::uint64_t EnetTransport::BytesReceived() const {
     return host_->totalReceivedData;
+}
+
+std::uint64_t EnetTransport::DatagramsReceived() const {
+    return host_->totalReceivedPackets;
 }
 
 } // namespace net

@@ -43,14 +43,17 @@ class EnetTransport {
     static bool Silent(const ENetPeer& peer, Clock::time_point heard,
                        std::chrono::milliseconds silence);
 
-    // Says goodbye to `peers` (reliably, and bare to those that have a secret, in case the
+    // Says `goodbye` to `peers` (reliably, and bare to those that have a secret, in case the
     // reliable one is lost on a link that is about to close), then waits for them to close,
     // at most `wait`.
-    void Goodbye(std::span<ENetPeer* const> peers, std::chrono::milliseconds wait);
+    void Goodbye(std::span<ENetPeer* const> peers, const net::Goodbye& goodbye,
+                 std::chrono::milliseconds wait);
 
     std::uint16_t Port() const;
     std::uint64_t BytesSent() const; // on the wire, ENet's own bytes included
     std::uint64_t BytesReceived() const;
+    // Datagrams of any kind that reached the socket, ENet's own and bare ones.
+    std::uint64_t DatagramsReceived() const;
     std::uint64_t PayloadSent() const { return payloadSent_; } // the session's messages only
 
   private:

@@ -83,9 +83,8 @@ void HostSession::Take(ENetPeer* peer, const net::Message& message) {
     } else if (const auto* bundle = std::get_if<Bundle>(&message)) {
         // Its commands for this battle say the battle's start reached it.
         remote->bundleBattle = bundle->battle;
-    } else if (std::holds_alternative<Goodbye>(message)) {
-        enet_peer_disconnect_later(peer, 0);
-        Drop(peer);
+    } else if (const auto* goodbye = std::get_if<Goodbye>(&message)) {
+        TakeGoodbye(*remote, *goodbye);
     }
     // Commands, digests and stops were taken in common; a trip is a sign of life, nothing more.
 }
@@ -122,6 +121,43 @@ void HostSession::Welcome(Remote& remote, const Hello& hello) {
     BroadcastRoster();
     // A battle under way: the newcomer hears of it, to know it plays from the next one.
     if (running) transport_->Send(remote.peer, running->Start());
+}
+
+// The bare copy of a goodbye may overtake the leaving machine's last commands: were its players
+// emptied from the first tick not here, this machine would run ticks on empty commands that the
+// leaver ran on its own. Its players go empty only after the ticks it names, once those are here.
+void HostSession::TakeGoodbye(Remote& remote, const Goodbye& goodbye) {
+    if (remote.leaving) return; // its other copy
+    remote.leaving =
+        Remote::Leaving{goodbye.battle, goodbye.ranUntil,
+                        Clock::now() + std::chrono::milliseconds(settings_.lastTicksMs)};
+    // Its word, checked: no honest machine runs beyond what our command book could take.
+    if (const BattleExchange* battle = BattleNumbered(goodbye.battle);
+        battle && battle->SeatsOf(remote.machine) != 0 &&
+        goodbye.ranUntil > battle->Steps().NextTick() + CommandBook::kWindow) {
+        counters_.refused.Count(Refusal::BadCommands);
+        remote.leaving->ranUntil = 0;
+    }
+    DropLeft();
+}
+
+bool HostSession::RanTicksHere(const Remote& remote) {
+    const BattleExchange* battle = BattleNumbered(remote.leaving->battle);
+    // A battle over here, or one it had no part in, waits for nothing of it.
+    if (!battle || battle->SeatsOf(remote.machine) == 0) return true;
+    return battle->Steps().HeldUntil(battle->SeatsOf(remote.machine)) >= remote.leaving->ranUntil;
+}
+
+void HostSession::DropLeft() {
+    const Clock::time_point now = Clock::now();
+    std::vector<ENetPeer*> gone;
+    for (const Remote& remote : remotes_)
+        if (remote.leaving && (RanTicksHere(remote) || now >= remote.leaving->giveUpAt))
+            gone.push_back(remote.peer);
+    for (ENetPeer* peer : gone) {
+        enet_peer_disconnect_later(peer, 0);
+        Drop(peer);
+    }
 }
 
 void HostSession::StartBattle(std::uint32_t randomState, std::vector<std::uint8_t> rules) {
@@ -164,6 +200,7 @@ void HostSession::Drop(ENetPeer* peer) {
 }
 
 void HostSession::Housekeep() {
+    DropLeft();
     DropSilent();
     DropUnwelcomed();
     DropStalled();
@@ -256,9 +293,11 @@ std::optional<std::chrono::milliseconds> HostSession::DropIn(std::uint8_t machin
     if (!battle) return std::nullopt;
     for (const Remote& remote : remotes_) {
         if (remote.machine != machine || remote.stallBattle != battle->Start().battle) continue;
-        // Whichever comes first: its stall, or the silence of a link gone quiet.
+        // Whichever comes first: its stall, the silence of a link gone quiet, or the end of
+        // the wait for a leaver's last commands.
         Clock::time_point drop = StallDeadline(remote);
         if (const auto silent = SilenceDeadline(remote, now)) drop = std::min(drop, *silent);
+        if (remote.leaving) drop = std::min(drop, remote.leaving->giveUpAt);
         return std::max(std::chrono::milliseconds(0),
                         std::chrono::duration_cast<std::chrono::milliseconds>(drop - now));
     }

@@ -33,6 +33,14 @@ class HostSession final : public Session {
         Clock::time_point movedAt = heard;
         std::uint16_t bundleBattle = 0; // the battle its commands last came for
         std::uint8_t seats = 0;
+        // It said goodbye, naming ticks it ran whose commands are not all here yet: it is
+        // dropped once they are, or at `giveUpAt`.
+        struct Leaving {
+            std::uint16_t battle = 0;
+            std::uint32_t ranUntil = 0;
+            Clock::time_point giveUpAt{};
+        };
+        std::optional<Leaving> leaving;
     };
 
     void Connected(ENetPeer* peer) override;
@@ -56,8 +64,12 @@ class HostSession final : public Session {
     std::string RosterTitle() const override;
 
     void Welcome(Remote& remote, const Hello& hello);
+    void TakeGoodbye(Remote& remote, const Goodbye& goodbye);
+    // Its commands up to the tick its goodbye named are here.
+    bool RanTicksHere(const Remote& remote);
     // The machine goes: its seats empty in every battle it was in, and everyone is told.
     void Drop(ENetPeer* peer);
+    void DropLeft();
     void DropSilent();
     void DropUnwelcomed();
     void DropStalled();

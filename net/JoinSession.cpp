@@ -50,6 +50,8 @@ bool JoinSession::Connect() {
 
 void JoinSession::Connected(ENetPeer*) {
     hostHeard_ = Clock::now();
+    acknowledgedAtConnect_ = server_->lastReceiveTime;
+    datagramAt_ = hostHeard_;
     // The host answered; its welcome is on the way, however lossy the link.
     connectDeadline_ =
         std::max(connectDeadline_, hostHeard_ + std::chrono::milliseconds(settings_.welcomeMs));
@@ -117,7 +119,25 @@ void JoinSession::Disconnected(ENetPeer*) {
 
 void JoinSession::Housekeep() {
     if (phase_ == Phase::Connecting) {
-        if (Clock::now() <= connectDeadline_) return;
+        const Clock::time_point now = Clock::now();
+        if (const std::uint64_t datagrams = transport_->DatagramsReceived();
+            datagrams != datagrams_) {
+            datagrams_ = datagrams;
+            datagramAt_ = now;
+        }
+        // ENet acknowledges the host's answer to a connect once, and the host, until that
+        // arrives, takes nothing from us, acknowledges nothing and sends nothing but that answer,
+        // ever more seldom; a host that has the connection sends something every half second.
+        // One that has acknowledged nothing, and been silent for a third of the wait for the
+        // welcome, likely holds the connection half made: a fresh one is quicker.
+        if (now <= connectDeadline_ && server_ && server_->state == ENET_PEER_STATE_CONNECTED &&
+            server_->lastReceiveTime == acknowledgedAtConnect_ &&
+            now - datagramAt_ > std::chrono::milliseconds(settings_.welcomeMs / 3)) {
+            enet_peer_disconnect_now(server_, 0);
+            if (!Connect()) Fail("Cannot connect to " + HostName());
+            return;
+        }
+        if (now <= connectDeadline_) return;
         if (server_ && server_->state == ENET_PEER_STATE_CONNECTED)
             Fail("The host at " + HostName() + " answered but did not let this machine in within " +
                  std::to_string((settings_.connectTimeoutMs + settings_.welcomeMs) / 1000) + " s");

@@ -47,6 +47,11 @@ class JoinSession final : public Session {
     Clock::time_point hostHeard_{};    // the last packet from the host
     std::uint32_t othersTrip_ = 0;     // the host's word, see Trip
     std::uint16_t battleUnderWay_ = 0; // running as we came in: not ours
+    // ENet's time of the host's last acknowledgement as the connection was made; when the
+    // last datagram of any kind came, and how many had come then.
+    std::uint32_t acknowledgedAtConnect_ = 0;
+    Clock::time_point datagramAt_{};
+    std::uint64_t datagrams_ = 0;
 };
 
 } // namespace net

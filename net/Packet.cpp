@@ -263,8 +263,15 @@ void Read(PacketReader& r, Drop& m) {
     m.fromTick = r.U32();
 }
 
-void Write(PacketWriter&, const Goodbye&) {}
-void Read(PacketReader&, Goodbye&) {}
+void Write(PacketWriter& w, const Goodbye& m) {
+    w.U16(m.battle);
+    w.U32(m.ranUntil);
+}
+void Read(PacketReader& r, Goodbye& m) {
+    m.battle = r.U16();
+    m.ranUntil = r.U32();
+    r.Require(m.battle != 0 || m.ranUntil == 0); // ticks run, but of no battle
+}
 
 void Write(PacketWriter& w, const Trip& m) {
     w.U16(m.othersRoundTripMs);

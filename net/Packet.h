@@ -16,7 +16,7 @@
 
 namespace net {
 
-constexpr std::uint8_t kProtocolVersion = 4;
+constexpr std::uint8_t kProtocolVersion = 5;
 constexpr std::uint16_t kDefaultPort = 7493;
 constexpr std::uint8_t kPacketMagic[2] = {'S', 'B'}; // every encoded message starts so
 constexpr std::uint8_t kHostMachine = 1; // the host is machine 1 and welcomes only others
@@ -111,7 +111,12 @@ struct Drop {
     std::uint32_t fromTick = 0;
     friend bool operator==(const Drop&, const Drop&) = default;
 };
+// A machine leaves the session. It names the last battle it ran ticks of and how far: it ran
+// every tick before `ranUntil` on its own players' real commands, so every other machine must
+// run those ticks on them too, and its players go empty only after (0 and 0: no such battle).
 struct Goodbye {
+    std::uint16_t battle = 0;
+    std::uint32_t ranUntil = 0;
     friend bool operator==(const Goodbye&, const Goodbye&) = default;
 };
 // The host tells a joined machine the longest round trip between the host and any other joined

@@ -259,12 +259,26 @@ void Session::Leave(const std::string& fault) {
         message_ = fault;
         if (fault_.empty()) fault_ = fault;
     }
-    // Our last ticks go out once more before the goodbye, which may overtake them.
+    // The ticks we ran were real here, so they must be everywhere: our last commands go once
+    // more, reliably (a lost bare one would not be sent again), and the goodbye says how far
+    // we ran, since its bare copy may overtake them.
     FlushCommands(false);
+    for (auto& [number, battle] : battles_)
+        for (const std::uint8_t machine : battle.Peers())
+            for (const Bundle& bundle : battle.Tail(machine))
+                transport_->Send(PeerOf(machine), bundle);
     const std::vector<ENetPeer*> peers = Links();
-    transport_->Goodbye(peers, std::chrono::milliseconds(settings_.goodbyeMs));
+    transport_->Goodbye(peers, LastRun(), std::chrono::milliseconds(settings_.goodbyeMs));
     phase_ = Phase::Ended;
     if (message_.empty()) message_ = "Left the session";
+}
+
+net::Goodbye Session::LastRun() const {
+    // Battles are numbered as they start and run one at a time: the last with a tick run is it.
+    for (auto it = battles_.rbegin(); it != battles_.rend(); ++it)
+        if (const std::uint32_t ran = it->second.Steps().NextTick(); ran > 0)
+            return net::Goodbye{it->first, ran};
+    return {};
 }
 
 void Session::Fail(const std::string& message) {

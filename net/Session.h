@@ -36,6 +36,9 @@ struct SessionSettings {
     std::uint32_t silenceMs = 5000;  // a machine this long silent, or stalled, is dropped
     std::uint32_t helloMs = 3000;    // hosting: a connection this long without hello is dropped
     std::uint32_t goodbyeMs = 400;   // leaving: the longest wait for the goodbyes to arrive
+    // Hosting: the longest wait for a leaving machine's commands up to the tick its goodbye
+    // names; they may come behind it, or be lost with the link.
+    std::uint32_t lastTicksMs = 1000;
     int ticksPerSecond = 60;
     int digestEvery = 15; // ticks between digests sent
     int resendMs = 25;    // a bundle the receiver may lack goes again this often while stalled
@@ -182,6 +185,8 @@ class Session {
     // Sends each machine in a battle its bundle: always when `ticked` (a tick was just run),
     // else when it may lack something and the resend time has passed.
     void FlushCommands(bool ticked);
+    // The goodbye: the last battle this machine ran ticks of, and how far.
+    net::Goodbye LastRun() const;
     void AdaptDelay();
     BattleExchange& Running() { return battles_.at(*running_); }
     const BattleExchange& Running() const { return battles_.at(*running_); }

@@ -551,3 +551,85 @@ TEST(NetBattleExchange, MachinesThatAllLeaveLearnSoonThatTheOthersHoldEverything
                     << "machine " << m + 1;
         }
 }
+
+TEST(NetBattleExchange, ALeaversTailGivesTheHostEveryTickItRanHoweverManyBundlesWereLost) {
+    // A joined machine leaves at a tick whose commands the host lacks, its last bundles lost or
+    // still on the way, and says nothing more but its tail (sent reliably). Taken on the host,
+    // the tail must make the leaver's players known as far as the leaver decided them, so that
+    // after the drop every machine runs each tick the leaver ran on the leaver's commands.
+    for (const double loss : {0.3, 0.6}) {
+        for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+            SCOPED_TRACE("loss " + std::to_string(loss) + ", seed " + std::to_string(seed));
+            LockstepNetwork network({0b0001, 0b0010, 0b1100}, 4, 30, 40, loss, seed, Shape::Star);
+            Machine& host = network.machines[0];
+            Machine& leaver = network.machines[1];
+            auto hostLacksARanTick = [&] {
+                return host.exchange.Steps().Book().KnownUntil(1) <
+                       leaver.exchange.Steps().NextTick();
+            };
+            network.Frames(20 + int(seed % 20));
+            for (int frame = 0; frame < 2000 && !hostLacksARanTick(); ++frame)
+                network.Frame();
+            ASSERT_TRUE(hostLacksARanTick()) << "no moment to leave at";
+            leaver.silent = true;
+            const std::uint32_t decided = leaver.exchange.Steps().Book().KnownUntil(1);
+            for (const Bundle& bundle : leaver.exchange.Tail(kHostMachine)) {
+                const Decoded decoded = Decode(Encode(bundle));
+                ASSERT_TRUE(decoded.message);
+                ASSERT_TRUE(host.exchange.Take(std::get<Bundle>(*decoded.message), 2));
+            }
+            ASSERT_EQ(host.exchange.Steps().Book().KnownUntil(1), decided);
+            const auto drop = host.exchange.DropMachine(2);
+            ASSERT_TRUE(drop);
+            network.machines[2].exchange.EmptyFrom(drop->seats, drop->fromTick);
+            network.Frames(120);
+            for (const std::size_t m : {std::size_t(0), std::size_t(2)}) {
+                const Machine& machine = network.machines[m];
+                ASSERT_GT(machine.agreed.size(), leaver.agreed.size() + 30) << "machine " << m + 1;
+                for (std::size_t tick = 0; tick < leaver.agreed.size(); ++tick)
+                    ASSERT_EQ(machine.agreed[tick], leaver.agreed[tick])
+                        << "machine " << m + 1 << ", tick " << tick;
+            }
+        }
+    }
+}
+
+TEST(NetBattleExchange, ATailCarriesEveryUnconfirmedTickInBundlesOfAPacketsWorth) {
+    // A joined machine whose host never said it holds anything of it: however many ticks it
+    // ran, its tail is every tick it decided, from the first, in order, each run at most a
+    // packet's worth, and taken whole by a lockstep that had none of them.
+    for (int ran = 0; ran <= 100; ++ran) {
+        SCOPED_TRACE("ran " + std::to_string(ran));
+        const StartBattle start{1, 0b0011, 0, {}};
+        BattleExchange joiner(start, 0b0010, 3, {{kHostMachine, 0b0001}}, false);
+        Commands hosts{1, 0b0001, 0, std::vector<TickCommand>(200)};
+        ASSERT_TRUE(joiner.Take(Bundle{1, 0, 0, {{0b0001, hosts.ticks}}}, kHostMachine));
+        std::vector<TickCommand> sampled;
+        for (int tick = 0; tick < ran; ++tick) {
+            TickCommand sample;
+            sample.Players[1].Actions = Keys(1, std::uint32_t(tick));
+            sampled.push_back(sample);
+            joiner.RunTick(sample);
+        }
+        joiner.Flush(BattleExchange::Clock::time_point{}, true);
+        Lockstep host(1, 0b0001, 0b0011, 3);
+        std::uint32_t next = 0;
+        for (const Bundle& bundle : joiner.Tail(kHostMachine)) {
+            ASSERT_EQ(bundle.firstTick, next);
+            ASSERT_EQ(bundle.runs.size(), 1u);
+            ASSERT_LE(bundle.runs[0].ticks.size(), std::size_t(kMaxTicksPerPacket));
+            ASSERT_TRUE(host.Receive(RunCommands(bundle, bundle.runs[0])));
+            next += std::uint32_t(bundle.runs[0].ticks.size());
+        }
+        const std::uint32_t decided = joiner.Steps().Book().KnownUntil(1);
+        EXPECT_EQ(next, decided);
+        EXPECT_EQ(host.Book().KnownUntil(1), decided);
+        // The first ticks are the delay's empty ones; then each sample, as it was taken.
+        for (std::uint32_t tick = 0; tick < std::min<std::uint32_t>(decided, 3); ++tick)
+            EXPECT_EQ(host.Advance(TickCommand{}).Players[1].Actions, 0) << "tick " << tick;
+        for (std::uint32_t tick = 3; tick < decided; ++tick)
+            ASSERT_EQ(host.Advance(TickCommand{}).Players[1].Actions,
+                      sampled[tick - 3].Players[1].Actions)
+                << "tick " << tick;
+    }
+}

@@ -47,6 +47,8 @@ std::vector<Message> EveryKind() {
         Digest{2, 123456, 0x0123456789ABCDEFull},
         Drop{2, 0b1010, 77},
         Goodbye{},
+        Goodbye{1, 0},
+        Goodbye{65535, UINT32_MAX},
         Trip{0},
         Trip{65535},
     };
@@ -103,8 +105,11 @@ class RandomMessages {
                           (std::uint64_t(random_()) << 32) | random_()};
         case 8:
             return Drop{std::uint16_t(Between(0, 65535)), Seats(false), Tick()};
-        case 9:
-            return Goodbye{};
+        case 9: {
+            // Ticks run are named only with a battle.
+            const std::uint16_t battle = std::uint16_t(Between(0, 3) == 0 ? 0 : Between(1, 65535));
+            return Goodbye{battle, battle == 0 ? 0 : Tick()};
+        }
         default:
             return Trip{std::uint16_t(Between(0, 65535))};
         }
@@ -412,7 +417,10 @@ TEST(NetPacket, MalformedPacketsAreRefusedWithTheirReason) {
          DecodeError::BadSize},
         {"drop of no seats", Packet(9, {0, 0, 0, 0, 0, 0, 0}), DecodeError::BadValue},
         {"drop seat 6", Packet(9, {0, 0, 0x20, 0, 0, 0, 0}), DecodeError::BadValue},
-        {"goodbye with a body", Packet(10, {0}), DecodeError::BadSize},
+        {"goodbye one byte short", Packet(10, {0, 1, 0, 0, 0}), DecodeError::BadSize},
+        {"goodbye one byte long", Packet(10, {0, 1, 0, 0, 0, 0, 0}), DecodeError::BadSize},
+        {"goodbye naming ticks of no battle", Packet(10, {0, 0, 0, 0, 0, 1}),
+         DecodeError::BadValue},
         {"trip one byte short", Packet(11, {0}), DecodeError::BadSize},
         {"trip one byte long", Packet(11, {0, 0, 0}), DecodeError::BadSize},
     };

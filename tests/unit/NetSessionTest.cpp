@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <span>
 #include <thread>
 
 #include "net/Session.h"
@@ -596,6 +598,10 @@ struct Relay {
         ENetAddress from{};
         for (int length; (length = enet_socket_receive(front, &from, &buffer, 1)) > 0;) {
             if (!client) client = from; // the joiner; anyone else is a forger
+            if (hold && hold(std::span(data, std::size_t(length)))) {
+                held.emplace_back(data, data + length);
+                continue;
+            }
             ENetBuffer out{data, std::size_t(length)};
             enet_socket_send(back, &host, &out, 1);
         }
@@ -604,10 +610,30 @@ struct Relay {
             if (client) enet_socket_send(front, &*client, &out, 1);
         }
     }
+    // Datagrams toward the host that `hold` picks wait in `held`, for Release() to send on late
+    // and in their order, or to be lost.
+    void Release() {
+        for (std::vector<std::uint8_t>& bytes : held) {
+            ENetBuffer out{bytes.data(), bytes.size()};
+            enet_socket_send(back, &host, &out, 1);
+        }
+        held.clear();
+    }
     ENetSocket front{}, back{};
     ENetAddress host{};
     std::optional<ENetAddress> client;
+    std::function<bool(std::span<const std::uint8_t>)> hold;
+    std::vector<std::vector<std::uint8_t>> held;
 };
+
+// The kind of a bare datagram of ours (see net/BareDatagram.h): secret, then kind; 0 for ENet's.
+std::uint8_t BareKind(std::span<const std::uint8_t> datagram) {
+    return datagram.size() > 4 && (datagram[0] >> 6) == 1 ? datagram[4] : 0;
+}
+
+std::uint8_t KindOf(const Message& message) {
+    return Encode(message)[3];
+}
 
 } // namespace
 
@@ -675,6 +701,223 @@ TEST_F(NetSession, AForgedDatagramFromAMachinesOwnAddressChangesNothing) {
     EXPECT_EQ(host.session->CurrentRoster().machines.size(), 2u);
     EXPECT_FALSE(host.endedAt);
     EXPECT_EQ(host.session->Counters().forged, std::uint64_t(sent));
+}
+
+// ENet acknowledges the host's answer to a connect once. Lost, the host holds the connection
+// half made: it takes nothing from the joiner, acknowledges nothing, and answers ever more
+// seldom. Here every acknowledgement of the first connection is lost: the joiner must connect
+// afresh, and be in well within its wait for the welcome.
+TEST_F(NetSession, AJoinerWhoseConnectionIsHalfMadeConnectsAfresh) {
+    const EnetLibrary library;
+    Player& host = Host(0b0001);
+    Relay relay(host.session->Port());
+    std::vector<std::uint32_t> connections; // the connect ids seen
+    relay.hold = [&](std::span<const std::uint8_t> datagram) {
+        if (BareKind(datagram) != 0) return false;
+        // ENet's header: the peer (2 bytes), then its send time (2) when the top bit says so;
+        // then the commands, acknowledgements first. A connect's id is 40 bytes into it.
+        const std::size_t at = datagram.size() > 1 && (datagram[0] & 0x80) ? 4 : 2;
+        if (datagram.size() <= at) return false;
+        const int command = datagram[at] & ENET_PROTOCOL_COMMAND_MASK;
+        if (command == ENET_PROTOCOL_COMMAND_CONNECT && datagram.size() >= at + 44) {
+            std::uint32_t id = 0;
+            for (std::size_t n = at + 40; n < at + 44; ++n)
+                id = id << 8 | datagram[n];
+            if (std::find(connections.begin(), connections.end(), id) == connections.end())
+                connections.push_back(id);
+        }
+        return connections.size() == 1 && command == ENET_PROTOCOL_COMMAND_ACKNOWLEDGE;
+    };
+    SessionSettings settings = Quick();
+    settings.port = relay.Port();
+    settings.seats = 0b0010;
+    players.push_back(std::make_unique<Player>());
+    Player& joiner = *players.back();
+    joiner.session = Session::Join(settings);
+    ASSERT_TRUE(RunUntil([&] {
+        relay.Pump();
+        relay.held.clear(); // lost
+        return joiner.session->CurrentPhase() != Session::Phase::Connecting;
+    }));
+    EXPECT_EQ(joiner.session->CurrentPhase(), Session::Phase::Menu) << joiner.session->Message();
+    EXPECT_EQ(connections.size(), 2u);
+    EXPECT_EQ(host.session->CurrentRoster().machines.size(), 2u);
+}
+
+// A leaving machine's last commands go bare, and so does a copy of its goodbye, which may come
+// first. However its last datagrams fare, every machine must run each tick the leaver ran on
+// the commands the leaver ran it on. Through the relay the leaver's bundles are held back from
+// some tick on, until the host waits for them; then the leaver leaves. Either all it sends but
+// its bare goodbyes comes after them, or its bare commands never come.
+class NetLeaving : public NetSession {
+  protected:
+    // `heldArrive`: the held datagrams reach the host after the goodbye; else they are lost.
+    void LeaveWithCommandsHeldFrom(std::size_t holdFrom, bool heldArrive) {
+        auto settings = [](std::uint16_t port, std::uint8_t seats) {
+            SessionSettings s = Quick();
+            s.port = port;
+            s.seats = seats;
+            s.silenceMs = 4000; // the leaver's held commands must not get it dropped as stalled
+            s.goodbyeMs = 100;  // nobody here answers while a machine leaves
+            return s;
+        };
+        players.clear();
+        players.push_back(std::make_unique<Player>());
+        Player& host = *players.back();
+        host.session = Session::Host(settings(0, 0b0001));
+        Player& other = Join(0b0100);
+        ASSERT_EQ(other.session->CurrentPhase(), Session::Phase::Menu);
+        Relay relay(host.session->Port());
+        players.push_back(std::make_unique<Player>());
+        Player& leaver = *players.back();
+        leaver.session = Session::Join(settings(relay.Port(), 0b0010));
+        ASSERT_TRUE(RunUntil([&] {
+            relay.Pump();
+            return leaver.session->CurrentPhase() != Session::Phase::Connecting;
+        }));
+        ASSERT_EQ(leaver.session->CurrentPhase(), Session::Phase::Menu)
+            << leaver.session->Message();
+        host.session->StartBattle(std::uint32_t(holdFrom));
+        ASSERT_TRUE(RunUntil([&] {
+            relay.Pump();
+            return leaver.states.size() >= holdFrom;
+        }));
+
+        const std::uint8_t bundle = KindOf(Bundle{}), goodbye = KindOf(Goodbye{});
+        bool leaving = false, goodbyePassed = false;
+        relay.hold = [&](std::span<const std::uint8_t> datagram) {
+            const std::uint8_t kind = BareKind(datagram);
+            if (kind == goodbye) goodbyePassed = true;
+            // Leaving, everything but the goodbye waits, ENet's own too; else only the bare
+            // commands go astray.
+            return kind == bundle || (heldArrive && leaving && kind != goodbye);
+        };
+        // The host stops at a tick the leaver has run, for want of the leaver's commands.
+        ASSERT_TRUE(RunUntil([&] {
+            relay.Pump();
+            const auto wait = host.session->Waiting();
+            return wait && wait->machine == leaver.session->Machine() &&
+                   leaver.states.size() > host.states.size();
+        }));
+        const std::vector<std::uint64_t> ran = leaver.states;
+        leaving = true;
+        leaver.session->Leave();
+        leaver.frozen = true;
+
+        int pumpsSinceGoodbye = 0;
+        ASSERT_TRUE(RunUntil([&] {
+            relay.Pump();
+            // A poll of the host after the goodbye passed, then the rest.
+            if (goodbyePassed && ++pumpsSinceGoodbye == 3) {
+                if (heldArrive) relay.Release();
+                relay.held.clear();
+                relay.hold = nullptr;
+            }
+            return host.session->CurrentRoster().machines.size() == 2 &&
+                   host.states.size() > ran.size() + 30 && other.states.size() > ran.size() + 30;
+        })) << "the leaver was never dropped, or the others stopped";
+        ASSERT_GT(pumpsSinceGoodbye, 2);
+        for (const Player* machine : {&host, &other})
+            for (std::size_t tick = 0; tick < ran.size(); ++tick)
+                ASSERT_EQ(machine->states[tick], ran[tick])
+                    << (machine == &host ? "host" : "other joiner") << ", tick " << tick
+                    << " of the " << ran.size() << " the leaver ran";
+        ExpectSameStates(host, other, ran.size() + 30);
+        EXPECT_EQ(host.session->Counters().refused.Total(), 0u);
+        EXPECT_FALSE(host.session->DesyncTick());
+        players.clear(); // before the relay between them goes
+    }
+
+    static constexpr std::uint32_t kForever = 60000;
+
+    // A host, a joiner and a raw connection that says hello, never sends a command, and then
+    // says `goodbye`: the host must drop it, the refusals counted, and play on with the joiner.
+    void SayGoodbyeInTheFirstTick(const Goodbye& goodbye, std::uint32_t lastTicksMs,
+                                  std::uint64_t refused) {
+        players.clear();
+        SessionSettings settings = Quick();
+        settings.seats = 0b0001;
+        // Only the goodbye may drop it: neither its silence nor its stall.
+        settings.silenceMs = settings.welcomeMs = kForever;
+        settings.lastTicksMs = lastTicksMs;
+        players.push_back(std::make_unique<Player>());
+        Player& host = *players.back();
+        host.session = Session::Host(settings);
+        Player& joiner = Join(0b0010);
+        RawClient liar(host.session->Port());
+        auto send = [&](const Message& message) {
+            const std::vector<std::uint8_t> bytes = Encode(message);
+            enet_peer_send(
+                liar.peer, 0,
+                enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        };
+        bool helloSent = false;
+        ASSERT_TRUE(RunUntil([&] {
+            liar.Service();
+            if (liar.connected && !helloSent) {
+                send(Hello{0b0100});
+                helloSent = true;
+            }
+            return host.session->CurrentRoster().machines.size() == 3;
+        }));
+        host.session->StartBattle(5);
+        // It never sends a command: the battle waits for it at its first tick.
+        ASSERT_TRUE(RunUntil([&] {
+            liar.Service();
+            const auto wait = host.session->Waiting();
+            return wait && wait->machine == 3;
+        }));
+        send(goodbye);
+        ASSERT_TRUE(RunUntil([&] {
+            liar.Service();
+            return host.session->CurrentRoster().machines.size() == 2 && host.states.size() > 60 &&
+                   joiner.states.size() > 60;
+        })) << "still waiting for the machine that said goodbye";
+        ExpectSameStates(host, joiner, 60);
+        EXPECT_EQ(host.session->Counters().refused[Refusal::BadCommands], refused);
+        EXPECT_EQ(host.session->Counters().refused.Total(), refused);
+        players.clear();
+    }
+};
+
+TEST_F(NetLeaving, EveryMachineRunsTheTicksALeaverRanOnItsCommands) {
+    const EnetLibrary library;
+    struct Case {
+        const char* what;
+        bool heldArrive;
+    };
+    const Case cases[] = {{"the goodbye overtakes the last commands", true},
+                          {"the last bare commands are lost", false}};
+    for (const Case& c : cases) {
+        for (const std::size_t holdFrom : {15u, 40u, 75u}) {
+            SCOPED_TRACE(std::string(c.what) + ", held from tick " + std::to_string(holdFrom));
+            LeaveWithCommandsHeldFrom(holdFrom, c.heldArrive);
+        }
+    }
+}
+
+// A goodbye's tick is the leaver's word. One beyond anything a command book takes is refused
+// and the machine goes at once; one that names no battle of ours waits for nothing; one that
+// names ticks whose commands never come holds the others up only for the short wait.
+TEST_F(NetLeaving, AGoodbyesTickIsCheckedAndItsWaitIsShort) {
+    const EnetLibrary library;
+    struct Case {
+        const char* what;
+        Goodbye goodbye;
+        std::uint32_t lastTicksMs;
+        std::uint64_t refused;
+    };
+    const Case cases[] = {
+        {"beyond the window", Goodbye{1, CommandBook::kWindow + 1}, kForever, 1},
+        {"the last tick there is", Goodbye{1, UINT32_MAX}, kForever, 1},
+        {"no battle", Goodbye{0, 0}, kForever, 0},
+        {"a battle we never had", Goodbye{77, 5}, kForever, 0},
+        {"ticks that never come", Goodbye{1, CommandBook::kWindow}, 200, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SayGoodbyeInTheFirstTick(c.goodbye, c.lastTicksMs, c.refused);
+    }
 }
 
 TEST_F(NetSession, AMachineJoiningIntoADroppedMachinesPlayersPlaysFromTheNextBattle) {

@@ -465,6 +465,47 @@ INSTANTIATE_TEST_SUITE_P(
                        5, "differs from the recorded 0000000000000000", "WrongDigest"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The form enters a battle at the end of the tick that asked for it. A recorded start that
+// comes while one is asked for and not yet entered is refused as one in a battle is: taken, it
+// would overwrite that battle's generator and rules, and one battle would replay for two
+// recorded starts without a word. Asked of the session directly, for every pair of the screen
+// shown and the one the form is about to enter.
+TEST(SessionReplayAloneTest, AStartIsTakenOnlyWhenNoBattleIsShownOrAboutToBeEntered) {
+    const TGameScreen screens[] = {gsMainMenu, gsBattle, gsSettings, gsNone};
+    for (const TGameScreen shown : screens) {
+        for (const TGameScreen next : screens) {
+            SCOPED_TRACE(std::string(GameScreenName(shown)) + ", about to enter " +
+                         std::string(GameScreenName(next)));
+            ReplayOptions options;
+            ReplayRunner runner(options);
+            TGameForm& form = runner.Form();
+            const std::uint32_t state = form.Random.State();
+            RecordedSession session(form);
+            form.NextScreen = next;
+            session.Take(JournalEntry::Start(12345, BattleRules{}), 7);
+            const SessionTick tick = session.PlanTick(shown);
+            const bool inOne = shown == gsBattle || next == gsBattle;
+            if (inOne) {
+                EXPECT_FALSE(tick.change) << "a second start went to the form";
+                try {
+                    session.CheckPeriod();
+                    ADD_FAILURE() << "a start was taken while a battle was on";
+                } catch (const ReplayError& error) {
+                    EXPECT_EQ(error.Line(), 7);
+                    EXPECT_NE(std::string(error.what()).find("is in one"), std::string::npos)
+                        << error.what();
+                }
+            } else {
+                ASSERT_TRUE(tick.change);
+                EXPECT_EQ(tick.change->screen, gsBattle);
+                EXPECT_EQ(tick.change->randomState, 12345u);
+                EXPECT_NO_THROW(session.CheckPeriod());
+            }
+            EXPECT_EQ(form.Random.State(), state) << "the form moves only by the change";
+        }
+    }
+}
+
 TEST(SessionReplayAloneTest, ASessionsRecordingIsNotPlayedIntoAnotherSession) {
     ReplayOptions options;
     ReplayRunner runner(options);
