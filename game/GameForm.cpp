@@ -59,9 +59,11 @@ void TGameForm::DXDrawFinalize() {
 
 void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
     if (!DXDraw.CanDraw()) return;
+    bool sessionStarts = false;
     if (Link) {
         const SessionTick tick = Link->PlanTick(CurrentScreen);
         if (tick.change) ApplySessionChange(*tick.change);
+        sessionStarts = tick.change && tick.change->screen == gsBattle;
         // Waiting for another machine: nothing runs and the last frame stays, with a word on
         // whom it waits for once the wait is worth telling.
         if (!tick.run) {
@@ -74,6 +76,9 @@ void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
     if (ApplicationActive()) MovePointerWithPads();
     const bool unseen = CurrentScreen == gsBattle && !ShowsBattle;
     RunFrame(CurrentScreen);
+    // Every machine enters the session's battle: a screen asked for here in the same tick
+    // gives way to it.
+    if (sessionStarts) NextScreen = gsBattle;
     if (NextScreen != gsNone) {
         ChangeScreen(NextScreen);
         NextScreen = gsNone;

@@ -1,8 +1,6 @@
 // The tick's command record: keys through the roster, the sources the form samples, the
 // battle's agreement hook, and ships that let go of their entry when freed.
 #include <gtest/gtest.h>
-
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,6 +197,45 @@ TEST_F(CommandSeamTest, TheHookLeavesMenusAlone) {
     Ticks(3);
     EXPECT_EQ(calls, 0);
 }
+
+// Every machine enters a battle the session starts: a click or Escape on this machine in the
+// same tick does not keep it out (it would be dropped for never running the battle).
+struct SameTickCase {
+    const char* name;
+    bool fromSettings;
+    const char* click; // null: Escape
+};
+
+class SessionStartTest : public CommandSeamTest,
+                         public ::testing::WithParamInterface<SameTickCase> {};
+
+TEST_P(SessionStartTest, WinsOverAScreenAskedForInTheSameTick) {
+    CreateForm();
+    form->AttachSession(&link);
+    application->ShowMainForm();
+    Tick();
+    if (GetParam().fromSettings) {
+        ClickButton("Settings");
+        Tick();
+        ASSERT_EQ(form->CurrentScreen, gsSettings);
+    }
+    BattleRules rules;
+    rules.RoundsToWin = 2;
+    link.next.change = SessionScreenChange{gsBattle, 777, rules};
+    if (GetParam().click)
+        ClickButton(GetParam().click);
+    else
+        HoldKey(kVkEscape);
+    Tick();
+    EXPECT_EQ(form->CurrentScreen, gsBattle);
+    EXPECT_EQ(form->Rules, rules);
+}
+
+INSTANTIATE_TEST_SUITE_P(SameTick, SessionStartTest,
+                         ::testing::Values(SameTickCase{"settingsClicked", false, "Settings"},
+                                           SameTickCase{"backClicked", true, "Back"},
+                                           SameTickCase{"escapeInSettings", true, nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The session only says what happens; the form changes its screens and waits itself.
 TEST_F(CommandSeamTest, TheFormAppliesTheSessionsScreenChangesAndWaits) {
