@@ -5,19 +5,16 @@
 // may differ from its first run.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "CommittedReplays.h"
 #include "game/GameForm.h"
 #include "replay/ReplayRunner.h"
 #include "replay/ReplayScript.h"
 #include "replay/SyncTest.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Played {
     std::string log;
@@ -50,24 +47,11 @@ Played Play(const std::string& script, bool goingBack) {
     return played;
 }
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    EXPECT_TRUE(in) << "cannot read " << file;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct RollbackCase {
-    const char* name;
-    std::string script;
-};
-
-class Rollback : public ::testing::TestWithParam<RollbackCase> {};
+class Rollback : public ::testing::TestWithParam<NamedScript> {};
 
 TEST_P(Rollback, EveryTickRunAgainFromEveryDepthPlaysAsFirstRun) {
-    const Played first = Play(GetParam().script, false);
-    const Played again = Play(GetParam().script, true);
+    const Played first = Play(GetParam().text, false);
+    const Played again = Play(GetParam().text, true);
     EXPECT_FALSE(again.fault) << *again.fault;
     EXPECT_GT(again.rollbacks, 1000);
     std::istringstream a(first.log), b(again.log);
@@ -81,17 +65,8 @@ TEST_P(Rollback, EveryTickRunAgainFromEveryDepthPlaysAsFirstRun) {
     EXPECT_FALSE(std::getline(b, lineB)) << "the run going back went on after tick " << tick;
 }
 
-const fs::path kSource = SPACEBATTLE_SOURCE_DIR;
-
-INSTANTIATE_TEST_SUITE_P(
-    CommittedAndMatch, Rollback,
-    ::testing::Values(RollbackCase{"fourplayer",
-                                   ReadFile(kSource / "tests/data/fourplayer.replay")},
-                      RollbackCase{"screenshot", ReadFile(kSource / "docs/screenshot.replay")},
-                      RollbackCase{"pilotMatch", "rules match 2 round 8 pilots "
-                                                 "1:hard,2:hard,3:normal,4:easy\n"
-                                                 "run 2\nmove 110 310\nmousedown left\n"
-                                                 "mouseup left\nrun 3000\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CommittedAndMatch, Rollback,
+                         ::testing::ValuesIn(CommittedReplaysAndAPilotMatch()),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace

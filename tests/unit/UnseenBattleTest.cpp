@@ -4,18 +4,15 @@
 // tick must leave the drawing surface as it found it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "CommittedReplays.h"
 #include "game/GameForm.h"
 #include "game/StateDigest.h"
 #include "replay/ReplayRunner.h"
 #include "replay/ReplayScript.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct TickSeen {
     std::uint64_t shared = 0;
@@ -83,23 +80,10 @@ std::vector<ReplayCommand> Script(const std::string& text) {
     return ParseReplayScript(in);
 }
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    EXPECT_TRUE(in) << "cannot read " << file;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct UnseenCase {
-    const char* name;
-    std::string script;
-};
-
-class UnseenBattle : public ::testing::TestWithParam<UnseenCase> {};
+class UnseenBattle : public ::testing::TestWithParam<NamedScript> {};
 
 TEST_P(UnseenBattle, PlaysIntoTheSameStateAndCuesAsTheShownOne) {
-    const std::vector<ReplayCommand> commands = Script(GetParam().script);
+    const std::vector<ReplayCommand> commands = Script(GetParam().text);
     const Played shown = Play(commands, true);
     const Played unseen = Play(commands, false);
     ASSERT_GT(shown.battleTicks, 100u);
@@ -109,18 +93,8 @@ TEST_P(UnseenBattle, PlaysIntoTheSameStateAndCuesAsTheShownOne) {
         ASSERT_TRUE(shown.ticks[t] == unseen.ticks[t]) << "the runs part at tick " << t + 1;
 }
 
-const fs::path kSource = SPACEBATTLE_SOURCE_DIR;
-
-// Every committed replay, and a match of pilots over all its phases: rounds won and drawn,
-// standings, the result and back to the menu.
-INSTANTIATE_TEST_SUITE_P(
-    CommittedAndMatch, UnseenBattle,
-    ::testing::Values(UnseenCase{"fourplayer", ReadFile(kSource / "tests/data/fourplayer.replay")},
-                      UnseenCase{"screenshot", ReadFile(kSource / "docs/screenshot.replay")},
-                      UnseenCase{"pilotMatch", "rules match 2 round 20 pilots "
-                                               "1:hard,2:hard,3:normal,4:easy\n"
-                                               "run 2\nmove 110 310\nmousedown left\n"
-                                               "mouseup left\nrun 6000\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CommittedAndMatch, UnseenBattle,
+                         ::testing::ValuesIn(CommittedReplaysAndAPilotMatch()),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace
