@@ -13,6 +13,7 @@ namespace {
 constexpr std::size_t kPeerSlots = 16;
 constexpr std::uint8_t kHostDefaultSeats = 0b0101; // players 1 and 3
 constexpr std::uint8_t kFirstJoinerSeats = 0b1010; // players 2 and 4
+constexpr std::chrono::milliseconds kStartAgainEvery{250};
 
 } // namespace
 
@@ -77,6 +78,8 @@ bool HostSession::OtherVersion(ENetPeer* peer, std::uint8_t) {
 void HostSession::Take(ENetPeer* peer, const net::Message& message) {
     Remote* remote = RemoteOf(peer);
     if (!remote) return;
+    if (!std::holds_alternative<Hello>(message) && remote->machine != 0)
+        remote->welcomeArrived = true;
     if (const auto* hello = std::get_if<Hello>(&message)) {
         // Again from a welcomed machine: its welcome is still on the way.
         if (remote->machine == 0) Welcome(*remote, *hello);
@@ -128,31 +131,15 @@ void HostSession::Welcome(Remote& remote, const Hello& hello) {
 // leaver ran on its own. Its players go empty only after the ticks it names, once those are here.
 void HostSession::TakeGoodbye(Remote& remote, const Goodbye& goodbye) {
     if (remote.leaving) return; // its other copy
-    remote.leaving =
-        Remote::Leaving{goodbye.battle, goodbye.ranUntil,
-                        Clock::now() + std::chrono::milliseconds(settings_.lastTicksMs)};
-    // Its word, checked: no honest machine runs beyond what our command book could take.
-    if (const BattleExchange* battle = BattleNumbered(goodbye.battle);
-        battle && battle->SeatsOf(remote.machine) != 0 &&
-        goodbye.ranUntil > battle->Steps().NextTick() + CommandBook::kWindow) {
-        counters_.refused.Count(Refusal::BadCommands);
-        remote.leaving->ranUntil = 0;
-    }
+    remote.leaving = AwaitLastTicks(remote.machine, goodbye);
     DropLeft();
-}
-
-bool HostSession::RanTicksHere(const Remote& remote) {
-    const BattleExchange* battle = BattleNumbered(remote.leaving->battle);
-    // A battle over here, or one it had no part in, waits for nothing of it.
-    if (!battle || battle->SeatsOf(remote.machine) == 0) return true;
-    return battle->Steps().HeldUntil(battle->SeatsOf(remote.machine)) >= remote.leaving->ranUntil;
 }
 
 void HostSession::DropLeft() {
     const Clock::time_point now = Clock::now();
     std::vector<ENetPeer*> gone;
     for (const Remote& remote : remotes_)
-        if (remote.leaving && (RanTicksHere(remote) || now >= remote.leaving->giveUpAt))
+        if (remote.leaving && (HoldsLastTicks(*remote.leaving) || now >= remote.leaving->giveUpAt))
             gone.push_back(remote.peer);
     for (ENetPeer* peer : gone) {
         enet_peer_disconnect_later(peer, 0);
@@ -204,6 +191,22 @@ void HostSession::Housekeep() {
     DropSilent();
     DropUnwelcomed();
     DropStalled();
+    RepeatStarts();
+}
+
+void HostSession::RepeatStarts() {
+    const Clock::time_point now = Clock::now();
+    if (now - startsRepeatedAt_ < kStartAgainEvery) return;
+    startsRepeatedAt_ = now;
+    for (const auto& [number, battle] : Battles()) {
+        if (battle.Left()) continue;
+        // Loose, so that no copy waits behind a lost one; only to a machine that holds its
+        // welcome, which would refuse a start before it.
+        for (const Remote& remote : remotes_)
+            if (remote.welcomeArrived && battle.SeatsOf(remote.machine) != 0 &&
+                remote.bundleBattle < number)
+                transport_->SendLoose(remote.peer, battle.Start());
+    }
 }
 
 void HostSession::DropSilent() {

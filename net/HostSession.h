@@ -33,14 +33,11 @@ class HostSession final : public Session {
         Clock::time_point movedAt = heard;
         std::uint16_t bundleBattle = 0; // the battle its commands last came for
         std::uint8_t seats = 0;
+        // It sent more than hellos: its welcome, and the secret in it, are there.
+        bool welcomeArrived = false;
         // It said goodbye, naming ticks it ran whose commands are not all here yet: it is
         // dropped once they are, or at `giveUpAt`.
-        struct Leaving {
-            std::uint16_t battle = 0;
-            std::uint32_t ranUntil = 0;
-            Clock::time_point giveUpAt{};
-        };
-        std::optional<Leaving> leaving;
+        std::optional<LastTicks> leaving;
     };
 
     void Connected(ENetPeer* peer) override;
@@ -65,8 +62,6 @@ class HostSession final : public Session {
 
     void Welcome(Remote& remote, const Hello& hello);
     void TakeGoodbye(Remote& remote, const Goodbye& goodbye);
-    // Its commands up to the tick its goodbye named are here.
-    bool RanTicksHere(const Remote& remote);
     // The machine goes: its seats empty in every battle it was in, and everyone is told.
     void Drop(ENetPeer* peer);
     void DropLeft();
@@ -81,6 +76,9 @@ class HostSession final : public Session {
     std::optional<Clock::time_point> SilenceDeadline(const Remote& remote,
                                                      Clock::time_point now) const;
     void TrackStall(Remote& remote, const BattleExchange& battle, Clock::time_point now);
+    // A start is sent reliably, and over a lossy link ENet's resends of it come ever later:
+    // until a machine's commands for the battle show it there, a loose copy goes now and then.
+    void RepeatStarts();
     void BroadcastRoster();
     std::uint8_t FreeSeats() const;
     Remote* RemoteOf(const ENetPeer* peer);
@@ -88,6 +86,7 @@ class HostSession final : public Session {
 
     std::vector<Remote> remotes_;
     std::uint16_t nextBattle_ = 1;
+    Clock::time_point startsRepeatedAt_{};
     std::mt19937 secrets_{std::random_device{}()};
 };
 

@@ -105,12 +105,22 @@ void JoinSession::Take(ENetPeer*, const net::Message& message) {
             counters_.refused.Count(Refusal::UnknownBattle);
     } else if (const auto* trip = std::get_if<Trip>(&message)) {
         othersTrip_ = trip->othersRoundTripMs;
-    } else if (std::holds_alternative<Goodbye>(message)) {
-        End("The host ended the session", false);
+    } else if (const auto* goodbye = std::get_if<Goodbye>(&message)) {
+        if (!hostLeft_) hostLeft_ = AwaitLastTicks(kHostMachine, *goodbye);
+        EndOnceHostsTicksRun();
     }
 }
 
+void JoinSession::EndOnceHostsTicksRun() {
+    const BattleExchange* battle = BattleNumbered(hostLeft_->battle);
+    // A battle this machine has left, or never had, has no ticks of the host's left to run.
+    const bool ran = !battle || battle->Left() || battle->Steps().NextTick() >= hostLeft_->ranUntil;
+    if (ran || Clock::now() >= hostLeft_->giveUpAt) End("The host ended the session", false);
+}
+
 void JoinSession::Disconnected(ENetPeer*) {
+    // Its goodbye came first: what it sent before closing is here, and the wait runs out soon.
+    if (hostLeft_) return;
     // Over a lossy link the host may give up on a connection whose hello is still on the way:
     // while there is time, connect afresh.
     if (phase_ == Phase::Connecting && Clock::now() < connectDeadline_ && Connect()) return;
@@ -144,6 +154,10 @@ void JoinSession::Housekeep() {
         else
             Fail("No answer from " + HostName() + " within " +
                  std::to_string(settings_.connectTimeoutMs / 1000) + " s");
+        return;
+    }
+    if (hostLeft_) {
+        EndOnceHostsTicksRun();
         return;
     }
     if (EnetTransport::Silent(*server_, hostHeard_, std::chrono::milliseconds(settings_.silenceMs)))

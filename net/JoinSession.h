@@ -40,6 +40,9 @@ class JoinSession final : public Session {
     bool Connect();
     void SendHello();
     std::string HostName() const;
+    // The host said goodbye: the session ends once this machine has run the ticks it named,
+    // or the short wait for them is over; an end, not a lost host.
+    void EndOnceHostsTicksRun();
 
     ENetAddress hostAddress_{};
     ENetPeer* server_ = nullptr; // the host, owned by the transport
@@ -47,6 +50,7 @@ class JoinSession final : public Session {
     Clock::time_point hostHeard_{};    // the last packet from the host
     std::uint32_t othersTrip_ = 0;     // the host's word, see Trip
     std::uint16_t battleUnderWay_ = 0; // running as we came in: not ours
+    std::optional<LastTicks> hostLeft_;
     // ENet's time of the host's last acknowledgement as the connection was made; when the
     // last datagram of any kind came, and how many had come then.
     std::uint32_t acknowledgedAtConnect_ = 0;

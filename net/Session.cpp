@@ -139,7 +139,10 @@ void Session::NoteDigest(std::optional<std::uint8_t> machine, std::uint32_t tick
 void Session::StartBattle(std::uint32_t, std::vector<std::uint8_t>) {}
 
 void Session::EnterBattle(const net::StartBattle& start) {
-    if (battles_.contains(start.battle)) return;
+    // The host repeats a start until it is seen to have arrived: later copies, and a late one
+    // of a battle gone by, are not a battle again.
+    if (start.battle <= lastTold_ || battles_.contains(start.battle)) return;
+    lastTold_ = start.battle;
     // A machine that joined after the battle was set up waits for the next one.
     const std::uint8_t seats = seats_ & start.seats;
     battleWithoutUs_ = seats == 0;
@@ -279,6 +282,27 @@ net::Goodbye Session::LastRun() const {
         if (const std::uint32_t ran = it->second.Steps().NextTick(); ran > 0)
             return net::Goodbye{it->first, ran};
     return {};
+}
+
+Session::LastTicks Session::AwaitLastTicks(std::uint8_t machine, const net::Goodbye& goodbye) {
+    LastTicks last{machine, goodbye.battle, goodbye.ranUntil,
+                   Clock::now() + std::chrono::milliseconds(settings_.lastTicksMs)};
+    // Its word, checked: no honest machine runs beyond what our command book could take.
+    if (const BattleExchange* battle = BattleNumbered(goodbye.battle);
+        battle && battle->SeatsOf(machine) != 0 &&
+        goodbye.ranUntil > battle->Steps().NextTick() + CommandBook::kWindow) {
+        counters_.refused.Count(Refusal::BadCommands);
+        last.ranUntil = 0;
+    }
+    return last;
+}
+
+bool Session::HoldsLastTicks(const LastTicks& last) const {
+    const auto it = battles_.find(last.battle);
+    // A battle over here, or one it had no part in, waits for nothing of it.
+    if (it == battles_.end() || it->second.SeatsOf(last.machine) == 0) return true;
+    const BattleExchange& battle = it->second;
+    return battle.Steps().HeldUntil(battle.SeatsOf(last.machine)) >= last.ranUntil;
 }
 
 void Session::Fail(const std::string& message) {

@@ -166,6 +166,19 @@ class Session {
     void Fail(const std::string& message);
     void End(const std::string& message, bool fault);
 
+    // A machine said goodbye naming the ticks it ran on its own players' real commands: this
+    // one runs them on those too, so it waits for them a short while (their bare copies may be
+    // lost, and the reliable ones come behind the goodbye's bare copy).
+    struct LastTicks {
+        std::uint8_t machine = 0;
+        std::uint16_t battle = 0;
+        std::uint32_t ranUntil = 0; // 0: its word was refused, nothing to wait for
+        Clock::time_point giveUpAt{};
+    };
+    LastTicks AwaitLastTicks(std::uint8_t machine, const net::Goodbye& goodbye);
+    // Its commands for every tick the goodbye named are here (or there is nothing to wait for).
+    bool HoldsLastTicks(const LastTicks& last) const;
+
     SessionSettings settings_;
     std::unique_ptr<EnetTransport> transport_;
     Phase phase_ = Phase::Menu;
@@ -198,6 +211,7 @@ class Session {
     std::deque<net::StartBattle> starts_;             // told, not yet entered by the game
     std::map<std::uint16_t, BattleExchange> battles_; // the running one, and any started after it
     std::optional<std::uint16_t> running_;
+    std::uint16_t lastTold_ = 0; // the latest battle whose start came: an older one is stale
     std::optional<std::uint32_t> desyncTick_;
     std::uint32_t ticksSinceDelay_ = 0;
     Clock::time_point tripsSentAt_{};

@@ -29,11 +29,13 @@ struct Player {
     std::optional<std::uint32_t> divergeAt; // its battle goes its own way from this tick
     std::optional<std::uint32_t> escapeAt;  // a sample taken at this tick presses Escape
     std::optional<std::uint32_t> endedAt;   // the tick whose agreed Escape ended the battle
+    int starts = 0;                         // battles entered
 
     void Frame() {
         if (frozen || !session) return;
         session->Poll();
         if (auto start = session->TakeStart()) {
+            ++starts;
             state = start->randomState;
             rules = start->rules;
         }
@@ -606,9 +608,21 @@ struct Relay {
             enet_socket_send(back, &host, &out, 1);
         }
         for (int length; (length = enet_socket_receive(back, &from, &buffer, 1)) > 0;) {
+            if (holdBack && holdBack(std::span(data, std::size_t(length)))) {
+                heldBack.emplace_back(data, data + length);
+                continue;
+            }
             ENetBuffer out{data, std::size_t(length)};
             if (client) enet_socket_send(front, &*client, &out, 1);
         }
+    }
+    // The same toward the joiner.
+    void ReleaseBack() {
+        for (std::vector<std::uint8_t>& bytes : heldBack) {
+            ENetBuffer out{bytes.data(), bytes.size()};
+            if (client) enet_socket_send(front, &*client, &out, 1);
+        }
+        heldBack.clear();
     }
     // Datagrams toward the host that `hold` picks wait in `held`, for Release() to send on late
     // and in their order, or to be lost.
@@ -624,6 +638,8 @@ struct Relay {
     std::optional<ENetAddress> client;
     std::function<bool(std::span<const std::uint8_t>)> hold;
     std::vector<std::vector<std::uint8_t>> held;
+    std::function<bool(std::span<const std::uint8_t>)> holdBack;
+    std::vector<std::vector<std::uint8_t>> heldBack;
 };
 
 // The kind of a bare datagram of ours (see net/BareDatagram.h): secret, then kind; 0 for ENet's.
@@ -828,6 +844,78 @@ class NetLeaving : public NetSession {
         players.clear(); // before the relay between them goes
     }
 
+    // The same the other way: the host leaves, its last commands to the joiner held from
+    // `holdFrom`, so that the joiner is behind it when its goodbye comes.
+    void HostLeavesWithCommandsHeldFrom(std::size_t holdFrom, bool heldArrive) {
+        auto settings = [](std::uint16_t port, std::uint8_t seats) {
+            SessionSettings s = Quick();
+            s.port = port;
+            s.seats = seats;
+            s.silenceMs = 4000;
+            s.goodbyeMs = 100;
+            return s;
+        };
+        players.clear();
+        players.push_back(std::make_unique<Player>());
+        Player& host = *players.back();
+        host.session = Session::Host(settings(0, 0b0001));
+        Relay relay(host.session->Port());
+        players.push_back(std::make_unique<Player>());
+        Player& joiner = *players.back();
+        joiner.session = Session::Join(settings(relay.Port(), 0b0010));
+        ASSERT_TRUE(RunUntil([&] {
+            relay.Pump();
+            return joiner.session->CurrentPhase() != Session::Phase::Connecting;
+        }));
+        ASSERT_EQ(joiner.session->CurrentPhase(), Session::Phase::Menu)
+            << joiner.session->Message();
+        host.session->StartBattle(std::uint32_t(holdFrom));
+        ASSERT_TRUE(RunUntil([&] {
+            relay.Pump();
+            return joiner.states.size() >= holdFrom;
+        }));
+
+        const std::uint8_t bundle = KindOf(Bundle{}), goodbye = KindOf(Goodbye{});
+        bool leaving = false, goodbyePassed = false;
+        relay.holdBack = [&](std::span<const std::uint8_t> datagram) {
+            const std::uint8_t kind = BareKind(datagram);
+            if (kind == goodbye) goodbyePassed = true;
+            return kind == bundle || (leaving && kind != goodbye);
+        };
+        // The joiner stops for want of the host's commands, the host a few ticks on.
+        ASSERT_TRUE(RunUntil([&] {
+            relay.Pump();
+            const auto wait = host.session->Waiting();
+            return wait && joiner.session->Waiting() && host.states.size() > joiner.states.size();
+        }));
+        const std::vector<std::uint64_t> ran = host.states;
+        leaving = true;
+        host.session->Leave();
+        host.frozen = true;
+
+        int pumpsSinceGoodbye = 0;
+        ASSERT_TRUE(RunUntil([&] {
+            relay.Pump();
+            if (goodbyePassed && ++pumpsSinceGoodbye == 3) {
+                if (heldArrive) relay.ReleaseBack();
+                relay.heldBack.clear();
+                relay.holdBack = nullptr;
+            }
+            return joiner.session->CurrentPhase() == Session::Phase::Ended;
+        }));
+        EXPECT_GT(pumpsSinceGoodbye, 2) << "ended as the host's goodbye came";
+        EXPECT_EQ(joiner.session->Fault(), "");
+        EXPECT_EQ(joiner.session->Message(), "The host ended the session");
+        if (heldArrive)
+            ASSERT_EQ(joiner.states.size(), ran.size());
+        else
+            ASSERT_LT(joiner.states.size(), ran.size());
+        for (std::size_t tick = 0; tick < joiner.states.size(); ++tick)
+            ASSERT_EQ(joiner.states[tick], ran[tick]) << "tick " << tick;
+        EXPECT_EQ(joiner.session->Counters().refused.Total(), 0u);
+        players.clear(); // before the relay between them goes
+    }
+
     static constexpr std::uint32_t kForever = 60000;
 
     // A host, a joiner and a raw connection that says hello, never sends a command, and then
@@ -896,6 +984,24 @@ TEST_F(NetLeaving, EveryMachineRunsTheTicksALeaverRanOnItsCommands) {
     }
 }
 
+// The host's last ticks too: a joiner runs every tick the host ran before its goodbye, and
+// ends as at any end, not as one that lost its host; when they never come, it waits briefly.
+TEST_F(NetLeaving, AJoinerRunsTheTicksTheHostRanBeforeItsGoodbye) {
+    const EnetLibrary library;
+    struct Case {
+        const char* what;
+        bool heldArrive;
+    };
+    const Case cases[] = {{"the goodbye overtakes the host's last commands", true},
+                          {"the host's last commands are lost", false}};
+    for (const Case& c : cases) {
+        for (const std::size_t holdFrom : {15u, 40u, 75u}) {
+            SCOPED_TRACE(std::string(c.what) + ", held from tick " + std::to_string(holdFrom));
+            HostLeavesWithCommandsHeldFrom(holdFrom, c.heldArrive);
+        }
+    }
+}
+
 // A goodbye's tick is the leaver's word. One beyond anything a command book takes is refused
 // and the machine goes at once; one that names no battle of ours waits for nothing; one that
 // names ticks whose commands never come holds the others up only for the short wait.
@@ -918,6 +1024,73 @@ TEST_F(NetLeaving, AGoodbyesTickIsCheckedAndItsWaitIsShort) {
         SCOPED_TRACE(c.what);
         SayGoodbyeInTheFirstTick(c.goodbye, c.lastTicksMs, c.refused);
     }
+}
+
+// Every reliable copy of a battle's start to a joiner is lost while the battle runs, as when
+// ENet's resends of it come ever later on a lossy link: the joiner must still be in the battle
+// soon, and take the start once, also when the reliable copy comes long after the battle.
+TEST_F(NetSession, AStartWhoseReliableCopiesAreLostReachesTheJoinerOnce) {
+    const EnetLibrary library;
+    SessionSettings settings = Quick();
+    settings.seats = 0b0001;
+    settings.lingerMs = 50; // the ended battle is soon forgotten
+    players.push_back(std::make_unique<Player>());
+    Player& host = *players.back();
+    host.session = Session::Host(settings);
+    Relay relay(host.session->Port());
+    settings.port = relay.Port();
+    settings.seats = 0b0010;
+    players.push_back(std::make_unique<Player>());
+    Player& joiner = *players.back();
+    joiner.session = Session::Join(settings);
+    ASSERT_TRUE(RunUntil([&] {
+        relay.Pump();
+        return joiner.session->CurrentPhase() != Session::Phase::Connecting;
+    }));
+    ASSERT_EQ(joiner.session->CurrentPhase(), Session::Phase::Menu) << joiner.session->Message();
+    // ENet's reliable command: its header (4 bytes) and length (2), then our message.
+    const std::vector<std::uint8_t> start = Encode(StartBattle{1, 0b0011, 5, {}});
+    int reliableLost = 0;
+    bool reliablePassed = false;
+    bool losing = true;
+    relay.holdBack = [&](std::span<const std::uint8_t> datagram) {
+        const auto at = std::search(datagram.begin(), datagram.end(), start.begin(), start.end());
+        if (at == datagram.end() || at - datagram.begin() < 6) return false;
+        if ((*(at - 6) & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_SEND_RELIABLE)
+            return false;
+        if (!losing) {
+            reliablePassed = true;
+            return false;
+        }
+        ++reliableLost;
+        return true;
+    };
+    host.escapeAt = 90;
+    host.session->StartBattle(5);
+    ASSERT_TRUE(RunUntil([&] {
+        relay.Pump();
+        relay.heldBack.clear();
+        return (host.endedAt && joiner.endedAt) ||
+               host.session->CurrentRoster().machines.size() == 1;
+    })) << "joiner states "
+        << joiner.states.size();
+    ASSERT_TRUE(joiner.endedAt) << "the joiner never took the start";
+    EXPECT_GT(reliableLost, 0);
+    EXPECT_FALSE(reliablePassed);
+    ExpectSameStates(host, joiner, 90);
+
+    // The reliable copy now comes, long after its battle has gone by.
+    losing = false;
+    int framesAfter = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        relay.Pump();
+        return reliablePassed && ++framesAfter > 200;
+    }));
+    EXPECT_EQ(joiner.starts, 1);
+    EXPECT_FALSE(joiner.session->StartWaiting());
+    EXPECT_EQ(joiner.session->CurrentPhase(), Session::Phase::Menu);
+    EXPECT_EQ(joiner.session->Counters().refused.Total(), 0u);
+    players.clear(); // before the relay between them goes
 }
 
 TEST_F(NetSession, AMachineJoiningIntoADroppedMachinesPlayersPlaysFromTheNextBattle) {
