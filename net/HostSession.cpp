@@ -81,8 +81,13 @@ void HostSession::Take(ENetPeer* peer, const net::Message& message) {
     if (!std::holds_alternative<Hello>(message) && remote->machine != 0)
         remote->welcomeArrived = true;
     if (const auto* hello = std::get_if<Hello>(&message)) {
-        // Again from a welcomed machine: its welcome is still on the way.
-        if (remote->machine == 0) Welcome(*remote, *hello);
+        if (remote->machine == 0) {
+            Welcome(*remote, *hello);
+        } else if (!remote->welcomeArrived && remote->welcome) {
+            // Again from a welcomed machine: its welcome is late, perhaps lost and waiting for
+            // ENet's ever slower resends. A loose copy waits behind nothing.
+            transport_->SendLoose(remote->peer, *remote->welcome);
+        }
     } else if (const auto* bundle = std::get_if<Bundle>(&message)) {
         // Its commands for this battle say the battle's start reached it.
         remote->bundleBattle = bundle->battle;
@@ -120,7 +125,8 @@ void HostSession::Welcome(Remote& remote, const Hello& hello) {
     SetPeerSecret(*remote.peer, secret);
     const BattleExchange* running = RunningBattle();
     const std::uint16_t underWay = running ? running->Start().battle : 0;
-    transport_->Send(remote.peer, net::Welcome{machine, seats, secret, underWay});
+    remote.welcome = net::Welcome{machine, seats, secret, underWay};
+    transport_->Send(remote.peer, *remote.welcome);
     BroadcastRoster();
     // A battle under way: the newcomer hears of it, to know it plays from the next one.
     if (running) transport_->Send(remote.peer, running->Start());

@@ -35,6 +35,7 @@ class HostSession final : public Session {
         std::uint8_t seats = 0;
         // It sent more than hellos: its welcome, and the secret in it, are there.
         bool welcomeArrived = false;
+        std::optional<net::Welcome> welcome; // as sent, for a copy while it is late
         // It said goodbye, naming ticks it ran whose commands are not all here yet: it is
         // dropped once they are, or at `giveUpAt`.
         std::optional<LastTicks> leaving;

@@ -82,6 +82,12 @@ bool JoinSession::OtherVersion(ENetPeer*, std::uint8_t version) {
 
 void JoinSession::Take(ENetPeer*, const net::Message& message) {
     if (const auto* welcome = std::get_if<net::Welcome>(&message)) {
+        if (welcome_) {
+            // The other copy of the welcome taken; any other is not the host's to send.
+            if (!(*welcome == *welcome_)) counters_.refused.Count(Refusal::WrongWay);
+            return;
+        }
+        welcome_ = *welcome;
         machine_ = welcome->machine;
         seats_ = welcome->seats;
         battleUnderWay_ = welcome->battleUnderWay;

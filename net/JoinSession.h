@@ -47,9 +47,10 @@ class JoinSession final : public Session {
     ENetAddress hostAddress_{};
     ENetPeer* server_ = nullptr; // the host, owned by the transport
     Clock::time_point connectDeadline_;
-    Clock::time_point hostHeard_{};    // the last packet from the host
-    std::uint32_t othersTrip_ = 0;     // the host's word, see Trip
-    std::uint16_t battleUnderWay_ = 0; // running as we came in: not ours
+    Clock::time_point hostHeard_{};       // the last packet from the host
+    std::uint32_t othersTrip_ = 0;        // the host's word, see Trip
+    std::uint16_t battleUnderWay_ = 0;    // running as we came in: not ours
+    std::optional<net::Welcome> welcome_; // the one taken
     std::optional<LastTicks> hostLeft_;
     // ENet's time of the host's last acknowledgement as the connection was made; when the
     // last datagram of any kind came, and how many had come then.

@@ -47,9 +47,10 @@ std::optional<Refusal> Judge(Role receiver, const Message& message, const Sender
     // What each role hears only from the other.
     if (host ? Is<Welcome, Refuse, Roster, StartBattle, Drop>(message) : Is<Hello>(message))
         return Refusal::WrongWay;
-    // A joiner says hello again while its welcome is late; a welcome or refusal comes once.
-    if (Is<Hello>(message)) return std::nullopt;
-    if (Is<Welcome, Refuse>(message))
+    // A joiner says hello again while its welcome is late, and the host may then send a copy
+    // of the welcome, which the joiner checks against the one it took; a refusal comes once.
+    if (Is<Hello, Welcome>(message)) return std::nullopt;
+    if (Is<Refuse>(message))
         return sender.welcomed ? std::optional(Refusal::WrongWay) : std::nullopt;
     if (!sender.welcomed) return Refusal::BeforeWelcome;
     if (const auto* bundle = std::get_if<Bundle>(&message))

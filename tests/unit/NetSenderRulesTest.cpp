@@ -72,7 +72,9 @@ TEST(NetSenderRules, EachMessageIsTakenOnlyFromWhoMaySendIt) {
         // To a joined machine.
         {"its welcome", Role::Joiner, Welcome{2, 0b0010}, kHostBeforeWelcome, std::nullopt},
         {"its refusal", Role::Joiner, Refuse{}, kHostBeforeWelcome, std::nullopt},
-        {"a second welcome", Role::Joiner, Welcome{2, 0b0010}, kHost, Refusal::WrongWay},
+        // A copy of a late welcome; the joiner checks it against the one it took.
+        {"a second welcome", Role::Joiner, Welcome{2, 0b0010}, kHost, std::nullopt},
+        {"a second refusal", Role::Joiner, Refuse{}, kHost, Refusal::WrongWay},
         {"a hello", Role::Joiner, Hello{0}, kHost, Refusal::WrongWay},
         {"a roster before the welcome", Role::Joiner, Roster{{{1, 1}}}, kHostBeforeWelcome,
          Refusal::BeforeWelcome},

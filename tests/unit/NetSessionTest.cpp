@@ -1093,6 +1093,64 @@ TEST_F(NetSession, AStartWhoseReliableCopiesAreLostReachesTheJoinerOnce) {
     players.clear(); // before the relay between them goes
 }
 
+// A welcome whose reliable copies are lost (ENet resends them ever more seldom on a lossy
+// link) reaches the joiner as the loose copy the host sends for each hello said again; the
+// reliable copy that comes at last is the same, and changes nothing.
+TEST_F(NetSession, AWelcomeWhoseReliableCopiesAreLostReachesTheJoinerOnce) {
+    const EnetLibrary library;
+    SessionSettings settings = Quick();
+    settings.seats = 0b0001;
+    players.push_back(std::make_unique<Player>());
+    Player& host = *players.back();
+    host.session = Session::Host(settings);
+    Relay relay(host.session->Port());
+    settings.port = relay.Port();
+    settings.seats = 0b0010;
+    const std::vector<std::uint8_t> welcome = Encode(net::Welcome{});
+    const std::span<const std::uint8_t> header(welcome.data(), 4); // magic, version, kind
+    int reliableLost = 0;
+    bool reliablePassed = false;
+    bool losing = true;
+    relay.holdBack = [&](std::span<const std::uint8_t> datagram) {
+        const auto at = std::search(datagram.begin(), datagram.end(), header.begin(), header.end());
+        if (at == datagram.end() || at - datagram.begin() < 6) return false;
+        if ((*(at - 6) & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_SEND_RELIABLE)
+            return false;
+        if (!losing) {
+            reliablePassed = true;
+            return false;
+        }
+        ++reliableLost;
+        return true;
+    };
+    players.push_back(std::make_unique<Player>());
+    Player& joiner = *players.back();
+    joiner.session = Session::Join(settings);
+    ASSERT_TRUE(RunUntil([&] {
+        relay.Pump();
+        relay.heldBack.clear();
+        return joiner.session->CurrentPhase() != Session::Phase::Connecting;
+    }));
+    ASSERT_EQ(joiner.session->CurrentPhase(), Session::Phase::Menu) << joiner.session->Message();
+    EXPECT_GT(reliableLost, 0);
+    EXPECT_FALSE(reliablePassed);
+
+    // The reliable copy comes at last; the battle then plays as ever.
+    losing = false;
+    host.escapeAt = 60;
+    host.session->StartBattle(5);
+    ASSERT_TRUE(RunUntil([&] {
+        relay.Pump();
+        return host.endedAt && joiner.endedAt;
+    })) << "joiner states "
+        << joiner.states.size();
+    EXPECT_TRUE(reliablePassed);
+    ExpectSameStates(host, joiner, 60);
+    EXPECT_EQ(joiner.session->Counters().refused.Total(), 0u);
+    EXPECT_EQ(host.session->Counters().refused.Total(), 0u);
+    players.clear(); // before the relay between them goes
+}
+
 TEST_F(NetSession, AMachineJoiningIntoADroppedMachinesPlayersPlaysFromTheNextBattle) {
     Player& host = Host(0b0001);
     Player& joiner = Join(0b0010);
