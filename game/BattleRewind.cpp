@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "game/GameForm.h"
+#include "game/StateDigest.h"
 
 BattleRewind::BattleRewind(TGameForm& form, std::size_t depth) : form_(form), depth_(depth) {
     if (depth_ == 0) throw std::invalid_argument("a rewind keeps at least one tick");
@@ -24,6 +25,7 @@ void BattleRewind::Ran(const TickCommand& agreed, const std::vector<std::string>
     std::swap(kept.before, next_);
     kept.agreed = agreed;
     kept.heard = heard;
+    kept.after = Now();
     ticks_.push_back(std::move(kept));
     ++nextTick_;
     form_.SaveBattle(next_);
@@ -40,6 +42,15 @@ void BattleRewind::Forget() {
 const TickCommand& BattleRewind::CommandOf(std::uint32_t tick) const {
     if (tick < Oldest() || tick >= nextTick_) throw std::out_of_range("a tick not kept");
     return ticks_[tick - Oldest()].agreed;
+}
+
+const BattleRewind::Outcome& BattleRewind::OutcomeOf(std::uint32_t tick) const {
+    if (tick < Oldest() || tick >= nextTick_) throw std::out_of_range("a tick not kept");
+    return ticks_[tick - Oldest()].after;
+}
+
+BattleRewind::Outcome BattleRewind::Now() const {
+    return {form_.FrameCount, form_.Command, SharedStateDigest(form_)};
 }
 
 std::vector<BattleRewind::LateCue> BattleRewind::Correct(std::uint32_t first,
@@ -67,6 +78,17 @@ std::vector<BattleRewind::LateCue> BattleRewind::Correct(std::uint32_t first,
                 kept.heard.push_back(cue);
                 late.push_back({first + std::uint32_t(i), std::move(cue)});
             }
+        }
+        kept.after = Now();
+        if (form_.NextScreen != gsNone) {
+            // The battle ended here: what ran after it never happened.
+            const std::size_t ended = first - Oldest() + i + 1;
+            while (ticks_.size() > ended) {
+                spare_.push_back(std::move(ticks_.back().before));
+                ticks_.pop_back();
+            }
+            nextTick_ = first + std::uint32_t(i) + 1;
+            break;
         }
     }
     form_.SaveBattle(next_);

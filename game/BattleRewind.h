@@ -40,10 +40,21 @@ class BattleRewind {
         std::string name;
         friend bool operator==(const LateCue&, const LateCue&) = default;
     };
+    // What a tick came to when it last ran: the frame count after it, its command once the
+    // pilots took their seats, and the shared digest of the state after it.
+    struct Outcome {
+        std::int32_t frame = 0;
+        TickCommand command;
+        std::uint64_t digest = 0;
+    };
+    const Outcome& OutcomeOf(std::uint32_t tick) const;
+
     // The commands of the ticks from `first` on were not those they ran on: back to the state
     // before `first`, and every tick from it to the present runs again on `commands` (one a
-    // tick, in order). Returns the cues to hear late. Throws std::out_of_range when `first` is
-    // no longer kept or the commands do not reach the present.
+    // tick, in order). A tick run again that asks for the menu ends the battle: the run stops
+    // there, and the ticks after it are gone (NextTick() says how far it got). Returns the cues
+    // to hear late. Throws std::out_of_range when `first` is no longer kept or the commands do
+    // not reach the present.
     std::vector<LateCue> Correct(std::uint32_t first, std::span<const TickCommand> commands);
 
     std::uint64_t Corrections() const { return corrections_; }
@@ -54,8 +65,10 @@ class BattleRewind {
         BattleState before;
         TickCommand agreed;
         std::vector<std::string> heard;
+        Outcome after;
     };
     void Forget();
+    Outcome Now() const;
 
     TGameForm& form_;
     std::size_t depth_;

@@ -52,6 +52,17 @@ void TGameForm::BattleFrame() {
     SoundTick();
 }
 
+void TGameForm::CatchUpBattleTick(const TickCommand& agreed) {
+    StepBattle(agreed);
+    if (OnBattleTick) OnBattleTick(agreed, cues_);
+    if (Link) Link->BattleTickDone(*this);
+    // Heard now; the frame that shows it comes with the period's own tick.
+    if (ShowsBattle)
+        for (const std::string& cue : cues_)
+            PlayCue(cue, false);
+    cues_.clear();
+}
+
 // What every machine runs alike from the agreed command: pilots, move, remove the dead, referee.
 void TGameForm::StepBattle(const TickCommand& agreed) {
     Command = agreed;

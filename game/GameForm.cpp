@@ -64,6 +64,15 @@ void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
         const SessionTick tick = Link->PlanTick(CurrentScreen);
         if (tick.change) ApplySessionChange(*tick.change);
         sessionStarts = tick.change && tick.change->screen == gsBattle;
+        // A battle that ended on a guess ends once the guess is confirmed; a correction may
+        // have taken the end away.
+        if (CurrentScreen == gsBattle && NextScreen != gsNone && !tick.change) {
+            if (BattleEndHeld()) return ShowWaitLine();
+            ChangeScreen(NextScreen);
+            NextScreen = gsNone;
+            if (ShowsBattle) Present();
+            return;
+        }
         // Waiting for another machine: nothing runs and the last frame stays, with a word on
         // whom it waits for once the wait is worth telling.
         if (!tick.run) {
@@ -79,11 +88,15 @@ void TGameForm::DXTimerTimer(std::int32_t /*lagCount*/) {
     // Every machine enters the session's battle: a screen asked for here in the same tick
     // gives way to it.
     if (sessionStarts) NextScreen = gsBattle;
-    if (NextScreen != gsNone) {
+    if (NextScreen != gsNone && !BattleEndHeld()) {
         ChangeScreen(NextScreen);
         NextScreen = gsNone;
     }
     if (unseen) return;
+    Present();
+}
+
+void TGameForm::Present() {
     DrawPointer();
     DXDraw.Surface().Canvas().Release();
     DXDraw.Flip();
@@ -95,8 +108,10 @@ void TGameForm::ApplySessionChange(const SessionScreenChange& change) {
         Rules = change.rules;
         Random.SetState(change.randomState);
         NextScreen = gsBattle;
-    } else if (CurrentScreen != change.screen) {
-        ChangeScreen(change.screen);
+    } else {
+        // The session's word wins over a screen the battle asked for.
+        NextScreen = gsNone;
+        if (CurrentScreen != change.screen) ChangeScreen(change.screen);
     }
 }
 
@@ -186,6 +201,10 @@ const TPictureCollectionItem& TGameForm::FindPicture(const std::string& name) {
 
 void TGameForm::PlayCue(const std::string& name, bool wait) {
     DXWaveList.Find(name).Play(wait);
+}
+
+void TGameForm::HearLateCue(const std::string& name) {
+    if (ShowsBattle && CurrentScreen == gsBattle) PlayCue(name, false);
 }
 
 void TGameForm::Cue(const std::string& name) {

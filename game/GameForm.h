@@ -100,6 +100,14 @@ class TGameForm : public TDXForm, public SpriteHost, private RoundField {
     // Runs a battle tick again from the command every machine agreed for it (before the
     // pilots took their seats): no session, no drawing, no sound. Returns the tick's cues.
     std::vector<std::string> RerunBattleTick(const TickCommand& agreed);
+    // The cues the battle tick under way has made so far.
+    const std::vector<std::string>& CuesOfTick() const { return cues_; }
+    // A cue of a tick already shown, made only when the tick ran again on corrected commands:
+    // heard now, late, where the battle is heard.
+    void HearLateCue(const std::string& name);
+    // A whole battle tick on a command already agreed, shown with the next frame: for a replay
+    // that has more than one tick to run in a frame period.
+    void CatchUpBattleTick(const TickCommand& agreed);
     // Called in every battle tick once its state is final, with the agreed command it ran and
     // the cues it made.
     std::function<void(const TickCommand& agreed, const std::vector<std::string>& cues)>
@@ -175,6 +183,11 @@ class TGameForm : public TDXForm, public SpriteHost, private RoundField {
     void LoadStoredContents();
     void DrawPointer();
     void ApplySessionChange(const SessionScreenChange& change);
+    // The battle asked for the menu on a tick not yet confirmed: it waits for the word.
+    bool BattleEndHeld() const {
+        return CurrentScreen == gsBattle && NextScreen != gsNone && Link && !Link->TicksConfirmed();
+    }
+    void Present();
     void ShowWaitLine();
     void MovePointerWithPads();
     struct ScreenSteps {

@@ -38,8 +38,11 @@ class SessionLink {
     virtual TickCommand AgreeCommands(const TickCommand& local) = 0;
     // "Start" was clicked; true when the form should enter the battle by itself.
     virtual bool StartClicked(const BattleRules& rules, std::uint32_t randomState) = 0;
-    // The battle tick has run; its state is final.
+    // The battle tick has run (on known commands, or on guesses the link may correct later).
     virtual void BattleTickDone(const TGameForm& form) = 0;
+    // Every battle tick run so far ran on every machine's real commands: a tick that asked
+    // for the menu ends the battle only then, and until then no further tick runs.
+    virtual bool TicksConfirmed() const = 0;
     virtual void BattleLeft() = 0;
     // A line for the menu: who is in the session.
     virtual std::string MenuLine() const = 0;

@@ -6,8 +6,9 @@ namespace net {
 
 BattleExchange::BattleExchange(const StartBattle& start, std::uint8_t localSeats, int delay,
                                std::map<std::uint8_t, std::uint8_t> peers, bool relays,
-                               ExchangeTimes times)
-    : start_(start), lockstep_(start.battle, localSeats, start.seats, delay), relays_(relays),
+                               ExchangeTimes times, int window)
+    : start_(start), lockstep_(start.battle, localSeats, start.seats, delay, window),
+      relays_(relays),
       times_(times) {
     for (const auto& [machine, seats] : peers) {
         const std::uint8_t inBattle = seats & start.seats;

@@ -28,12 +28,15 @@ class BattleExchange {
 
     // `peers`: the other machines in the battle and the seats each drives in it (those it gets
     // no bundle of). A machine that `relays` (the host) passes on what it takes from the others.
+    // `window`: how many ticks it may run past the newest tick known for every seat (0:
+    // lockstep).
     BattleExchange(const StartBattle& start, std::uint8_t localSeats, int delay,
                    std::map<std::uint8_t, std::uint8_t> peers, bool relays,
-                   ExchangeTimes times = {});
+                   ExchangeTimes times = {}, int window = 0);
 
     const StartBattle& Start() const { return start_; }
     const Lockstep& Steps() const { return lockstep_; }
+    Lockstep& Steps() { return lockstep_; }
     // The seats `machine` supplies to this battle; 0 when it takes no part.
     std::uint8_t SeatsOf(std::uint8_t machine) const;
     std::vector<std::uint8_t> Peers() const;

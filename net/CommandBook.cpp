@@ -68,11 +68,28 @@ TickCommand CommandBook::TakeNext() {
         if (seat.actions.empty()) continue; // not in play, or empty by now
         agreed.Players[std::size_t(n)] = seat.actions.front();
         agreed.Escape = agreed.Escape || seat.escape.front();
+        seat.lastTaken = seat.actions.front();
         seat.actions.pop_front();
         seat.escape.pop_front();
     }
     ++next_;
     return agreed;
+}
+
+TickCommand CommandBook::CommandAt(std::uint32_t tick) const {
+    TickCommand command;
+    for (int n = 0; n < kPlayerCount; ++n) {
+        const Seat& seat = seats_[std::size_t(n)];
+        if ((seatsInPlay_ & (1u << n)) == 0 || tick >= seat.emptyFrom) continue;
+        if (tick >= next_ && tick < KnownUntil(n)) {
+            command.Players[std::size_t(n)] = seat.actions[tick - next_];
+            command.Escape = command.Escape || seat.escape[tick - next_];
+        } else {
+            command.Players[std::size_t(n)] =
+                seat.actions.empty() ? seat.lastTaken : seat.actions.back();
+        }
+    }
+    return command;
 }
 
 } // namespace net

@@ -1,6 +1,7 @@
 #pragma once
-// The commands of a battle's seats, held from the next tick to run until as far as they have
-// arrived. A tick can run once every seat in play is known for it, or empty by the host's word.
+// The commands of a battle's seats, held from the oldest tick not yet confirmed until as far as
+// they have arrived. A tick is confirmed once every seat in play is known for it, or empty by
+// the host's word; a tick not yet confirmed can still be run on a guess (CommandAt).
 
 #include <array>
 #include <cstdint>
@@ -29,10 +30,15 @@ class CommandBook {
     // The seats' commands are empty from `tick` on (never before what is already known).
     void EmptyFrom(std::uint8_t seats, std::uint32_t tick);
 
+    // The oldest tick not yet taken as confirmed.
     std::uint32_t NextTick() const { return next_; }
     bool Ready() const;
-    // The agreed command of the next tick, which then counts as run. Only when Ready().
+    // The agreed command of the next tick, which then counts as confirmed. Only when Ready().
     TickCommand TakeNext();
+    // The command of `tick` (at or after NextTick()) as far as it is known: a seat not known
+    // for it is guessed to hold the newest command it is known by, without Escape, since a
+    // guessed Escape would end the battle on a guess.
+    TickCommand CommandAt(std::uint32_t tick) const;
 
     // How far a seat's commands are known: every tick before this one.
     std::uint32_t KnownUntil(int seat) const;
@@ -46,6 +52,7 @@ class CommandBook {
         std::deque<ShipCommand> actions; // from next_ on
         std::deque<bool> escape;
         std::uint32_t emptyFrom = UINT32_MAX;
+        ShipCommand lastTaken; // the command of the tick before next_
     };
     bool Known(const Seat& seat) const;
 

@@ -274,7 +274,7 @@ void HostSession::DropStalled() {
         if (battle->SeatsOf(remote.machine) == 0) continue;
         TrackStall(remote, *battle, now);
         const bool waitedFor = battle->Steps().HeldUntil(battle->SeatsOf(remote.machine)) <=
-                               battle->Steps().NextTick();
+                               battle->Steps().NeededTick();
         if (waitedFor && now >= StallDeadline(remote)) gone.push_back(remote.peer);
     }
     for (ENetPeer* peer : gone) {

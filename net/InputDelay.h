@@ -1,13 +1,15 @@
 #pragma once
-// How many ticks ahead a machine sends its players' commands: about half the round trip in
-// frames, plus one, so that they arrive before anyone needs them.
+// How many ticks ahead a machine sends its players' commands. In lockstep, about half the round
+// trip in frames, plus one, so that they arrive before anyone needs them; with rollback the
+// player's own choice, 0 (their ship acts at once) by default.
 
 #include <algorithm>
 #include <cstdint>
 
 namespace net {
 
-constexpr int kMinInputDelay = 1;
+constexpr int kMinInputDelay = 0; // a rollback session runs its own players at once
+constexpr int kMaxChosenInputDelay = 8;
 constexpr int kMaxInputDelay = 15;
 
 constexpr int InputDelayFor(std::uint32_t roundTripMs, int ticksPerSecond = 60) {

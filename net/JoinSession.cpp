@@ -119,8 +119,10 @@ void JoinSession::Take(ENetPeer*, const net::Message& message) {
 
 void JoinSession::EndOnceHostsTicksRun() {
     const BattleExchange* battle = BattleNumbered(hostLeft_->battle);
-    // A battle this machine has left, or never had, has no ticks of the host's left to run.
-    const bool ran = !battle || battle->Left() || battle->Steps().NextTick() >= hostLeft_->ranUntil;
+    // A battle this machine has left, or never had, has no ticks of the host's left to run;
+    // those it ran on a guess count once they are confirmed.
+    const bool ran =
+        !battle || battle->Left() || battle->Steps().ConfirmedUntil() >= hostLeft_->ranUntil;
     if (ran || Clock::now() >= hostLeft_->giveUpAt) End("The host ended the session", false);
 }
 

@@ -18,9 +18,10 @@ TickCommand OnlySeats(const TickCommand& command, std::uint8_t seats) {
 } // namespace
 
 Lockstep::Lockstep(std::uint16_t battle, std::uint8_t localSeats, std::uint8_t seatsInPlay,
-                   int delay)
+                   int delay, int window)
     : battle_(battle), localSeats_(localSeats),
-      delay_(std::clamp(delay, kMinInputDelay, kMaxInputDelay)), book_(seatsInPlay) {
+      delay_(std::clamp(delay, kMinInputDelay, kMaxInputDelay)),
+      window_(std::clamp(window, 0, kMaxRollbackWindow)), book_(seatsInPlay) {
     outgoing_.battle = battle_;
     outgoing_.seats = localSeats_;
     for (int n = 0; n < delay_; ++n)
@@ -33,9 +34,14 @@ bool Lockstep::Receive(const Commands& commands) {
            CommandBook::Take::Stored;
 }
 
+bool Lockstep::Ready() const {
+    const std::uint64_t known = book_.HeldUntil(book_.SeatsInPlay());
+    return next_ < std::min<std::uint64_t>(known + std::uint64_t(window_), UINT32_MAX);
+}
+
 TickCommand Lockstep::Advance(const TickCommand& localSample) {
     TickCommand sample = OnlySeats(localSample, localSeats_);
-    const std::uint32_t target = book_.NextTick() + std::uint32_t(delay_);
+    const std::uint32_t target = next_ + std::uint32_t(delay_);
     if (target < sentUntil_) {
         // The delay shrank: that tick went out already; keep Escape for the next one.
         escapeHeld_ = escapeHeld_ || sample.Escape;
@@ -46,7 +52,37 @@ TickCommand Lockstep::Advance(const TickCommand& localSample) {
         escapeHeld_ = false;
         Queue(target, sample);
     }
-    return book_.TakeNext();
+    const TickCommand command = book_.CommandAt(next_);
+    ran_.push_back(command);
+    ++next_;
+    return command;
+}
+
+std::optional<Lockstep::Correction> Lockstep::TakeCorrection() {
+    const std::uint32_t oldest = book_.NextTick();
+    for (std::uint32_t tick = oldest; tick < next_; ++tick) {
+        if (book_.CommandAt(tick) == ran_[tick - oldest]) continue;
+        Correction correction{tick, {}};
+        for (std::uint32_t again = tick; again < next_; ++again) {
+            ran_[again - oldest] = book_.CommandAt(again);
+            correction.commands.push_back(ran_[again - oldest]);
+        }
+        return correction;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::uint32_t, TickCommand>> Lockstep::TakeConfirmed() {
+    if (book_.NextTick() >= next_ || !book_.Ready()) return std::nullopt;
+    const std::uint32_t tick = book_.NextTick();
+    ran_.pop_front();
+    return std::pair{tick, book_.TakeNext()};
+}
+
+void Lockstep::EndWith(std::uint32_t tick) {
+    if (tick < book_.NextTick() || tick >= next_) return;
+    next_ = tick + 1;
+    ran_.resize(next_ - book_.NextTick());
 }
 
 void Lockstep::SetDelay(int delay) {

@@ -1,9 +1,9 @@
 #include "net/NetworkGame.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "game/GameForm.h"
-#include "game/StateDigest.h"
 #include "net/JournalLines.h"
 
 namespace net {
@@ -26,11 +26,40 @@ constexpr std::chrono::milliseconds kWaitWorthSaying{500};
 
 SessionTick NetworkGame::PlanTick(TGameScreen screen) {
     session_.Poll();
+    if (screen == gsBattle && rewind_ && !Over()) {
+        Correct();
+        Confirm();
+    }
     SessionTick tick;
     tick.change = ScreenChange(screen);
     if (tick.change && tick.change->screen == gsMainMenu) screen = gsMainMenu;
-    tick.run = CanRunTick(screen);
+    tick.run = CanRunTick(screen) && !(screen == gsBattle && !Over() && session_.PaceTick());
     return tick;
+}
+
+void NetworkGame::Correct() {
+    const auto correction = session_.TakeCorrection();
+    if (!correction || !form_) return;
+    // The rewind counts the battle's ticks from 1; the session from 0.
+    const std::uint32_t first = correction->first + 1;
+    const auto late = rewind_->Correct(first, correction->commands);
+    ++rollbacks_.corrections;
+    rollbacks_.ticksRunAgain += rewind_->NextTick() - first;
+    rollbacks_.deepest = std::max(rollbacks_.deepest, std::uint32_t(correction->commands.size()));
+    for (const BattleRewind::LateCue& cue : late)
+        form_->HearLateCue(cue.name);
+    rollbacks_.lateCues += late.size();
+    // A tick run again asked for the menu: the ticks after it never happened.
+    if (form_->NextScreen != gsNone) session_.EndBattleWith(rewind_->NextTick() - 2);
+}
+
+void NetworkGame::Confirm() {
+    while (const auto confirmed = session_.TakeConfirmed()) {
+        const BattleRewind::Outcome& outcome = rewind_->OutcomeOf(confirmed->first + 1);
+        session_.TickDigest(confirmed->first, outcome.digest);
+        Note(JournalEntry::Frame(outcome.frame, outcome.command, outcome.digest));
+        if (session_.CurrentPhase() != Session::Phase::Battle) return; // stopped
+    }
 }
 
 std::optional<SessionScreenChange> NetworkGame::ScreenChange(TGameScreen screen) {
@@ -88,7 +117,15 @@ bool NetworkGame::StartClicked(const BattleRules& rules, std::uint32_t randomSta
 }
 
 TickCommand NetworkGame::AgreeCommands(const TickCommand& local) {
-    return Over() ? local : session_.RunTick(local);
+    if (Over() || !form_) return local;
+    if (!rewind_) {
+        // The battle's first tick: where going back can reach back to.
+        const int window = session_.RollbackWindow();
+        rewind_ = std::make_unique<BattleRewind>(*form_, std::size_t(window) + 1);
+        rewind_->Begin();
+    }
+    lastRun_ = session_.RunTick(local);
+    return lastRun_;
 }
 
 BattleRules NetworkGame::SessionRules(BattleRules rules) const {
@@ -107,10 +144,13 @@ bool NetworkGame::Over() const {
 }
 
 void NetworkGame::BattleTickDone(const TGameForm& form) {
-    if (Over()) return;
-    const std::uint64_t digest = SharedStateDigest(form);
-    session_.TickDigest(digest);
-    Note(JournalEntry::Frame(form.FrameCount, form.Command, digest));
+    if (Over() || !rewind_) return;
+    rewind_->Ran(lastRun_, form.CuesOfTick());
+    Confirm();
+}
+
+bool NetworkGame::TicksConfirmed() const {
+    return Over() || session_.AllConfirmed();
 }
 
 void NetworkGame::Note(const JournalEntry& entry) {
@@ -118,6 +158,7 @@ void NetworkGame::Note(const JournalEntry& entry) {
 }
 
 void NetworkGame::BattleLeft() {
+    rewind_.reset();
     if (Over()) return;
     if (const auto tick = session_.DesyncTick()) notice_ = session_.Message();
     session_.EndBattle();

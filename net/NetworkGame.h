@@ -1,12 +1,15 @@
 #pragma once
 // Plays the form in a session: the session's battle starts and stops move the form between
-// screens, the battle frames run on the agreed commands, and each battle tick's shared digest
-// goes to the other machines.
+// screens, the battle frames run on the commands every machine agrees on or, with a rollback
+// window, on guesses of the others' that are corrected before the next frame when they prove
+// wrong; each confirmed tick's shared digest goes to the other machines and into the journal.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "game/BattleRewind.h"
 #include "game/BattleRules.h"
 #include "game/SessionLink.h"
 #include "net/JournalLines.h"
@@ -27,6 +30,7 @@ class NetworkGame : public SessionLink {
     TickCommand AgreeCommands(const TickCommand& local) override;
     bool StartClicked(const BattleRules& rules, std::uint32_t randomState) override;
     void BattleTickDone(const TGameForm& form) override;
+    bool TicksConfirmed() const override;
     void BattleLeft() override;
     std::string MenuLine() const override;
     std::string WaitLine() const override;
@@ -39,9 +43,19 @@ class NetworkGame : public SessionLink {
     const std::string& Notice() const { return notice_; }
     Session& CurrentSession() { return session_; }
 
-    // Told, when set, each battle tick's agreed commands and shared digest, and why a battle
-    // stopped: a recording keeps them, so two machines' files show where they parted.
+    // Told, when set, each confirmed battle tick's agreed commands and shared digest, and why
+    // a battle stopped: a recording keeps them, so two machines' files show where they parted.
     std::function<void(const std::string&)> Journal;
+
+    // Of the battles so far: how often a guess proved wrong, the ticks run again for it, and
+    // the deepest it went back.
+    struct Rollbacks {
+        std::uint64_t corrections = 0;
+        std::uint64_t ticksRunAgain = 0;
+        std::uint32_t deepest = 0;
+        std::uint64_t lateCues = 0;
+    };
+    const Rollbacks& RollbackCounts() const { return rollbacks_; }
 
   private:
     std::optional<SessionScreenChange> ScreenChange(TGameScreen screen);
@@ -51,11 +65,18 @@ class NetworkGame : public SessionLink {
     void Note(const JournalEntry& entry);
     // The session has ended: the form plays on its own.
     bool Over() const;
+    // Goes back over the ticks whose guesses proved wrong, then digests and journals every
+    // tick confirmed since the last call.
+    void Correct();
+    void Confirm();
 
     Session& session_;
     bool endedSeen_ = false;
     TGameForm* form_; // until it goes
     std::string notice_;
+    std::unique_ptr<BattleRewind> rewind_; // of the battle under way, from its first tick
+    TickCommand lastRun_;                  // the command the tick under way runs on
+    Rollbacks rollbacks_;
 };
 
 } // namespace net

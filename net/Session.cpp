@@ -11,6 +11,10 @@ namespace net {
 namespace {
 
 constexpr std::uint32_t kTicksBetweenDelayChanges = 30;
+// A machine this many ticks ahead of where the others are waits a frame, at most once in so
+// many frames: a little slower, never a stutter.
+constexpr std::int64_t kAheadToPace = 2;
+constexpr int kFramesBetweenPaces = 8;
 constexpr std::chrono::milliseconds kTripEvery{500};
 
 } // namespace
@@ -149,10 +153,12 @@ void Session::EnterBattle(const net::StartBattle& start) {
     if (seats == 0) return;
     const ExchangeTimes times{std::chrono::milliseconds(settings_.resendMs),
                               std::chrono::milliseconds(settings_.lingerMs)};
+    const int window = RollbackWindow();
+    const int delay = settings_.inputDelay.value_or(
+        window > 0 ? 0 : InputDelayFor(RoundTrip(), settings_.ticksPerSecond));
     battles_.emplace(std::piecewise_construct, std::forward_as_tuple(start.battle),
-                     std::forward_as_tuple(start, seats,
-                                           InputDelayFor(RoundTrip(), settings_.ticksPerSecond),
-                                           BattlePeers(start, seats), IsHost(), times));
+                     std::forward_as_tuple(start, seats, delay, BattlePeers(start, seats),
+                                           IsHost(), times, window));
     starts_.push_back(start);
 }
 
@@ -164,6 +170,7 @@ std::optional<net::StartBattle> Session::TakeStart() {
     phase_ = Phase::Battle;
     desyncTick_.reset();
     ticksSinceDelay_ = 0;
+    framesSincePaced_ = 0;
     return start;
 }
 
@@ -189,7 +196,7 @@ bool Session::TickReady() const {
 std::optional<Session::Wait> Session::Waiting() const {
     if (!waitingSince_ || !running_) return std::nullopt;
     const BattleExchange& battle = Running();
-    const std::uint32_t next = battle.Steps().NextTick();
+    const std::uint32_t next = battle.Steps().NeededTick();
     std::uint8_t missing = 0;
     for (int n = 0; n < kPlayerCount; ++n) {
         const std::uint8_t seat = std::uint8_t(1u << n);
@@ -223,12 +230,51 @@ TickCommand Session::RunTick(const TickCommand& localSample) {
 
 void Session::AdaptDelay() {
     ticksSinceDelay_ = 0;
+    // A delay the player chose, or one a rollback session does without, stays.
+    if (settings_.inputDelay || Running().Steps().Window() > 0) return;
     Running().SetDelay(InputDelayFor(RoundTrip(), settings_.ticksPerSecond));
 }
 
-void Session::TickDigest(std::uint64_t digest) {
+bool Session::PaceTick() {
+    if (!running_ || phase_ != Phase::Battle) return false;
+    const Lockstep& steps = Running().Steps();
+    if (steps.Window() == 0) return false;
+    ++framesSincePaced_;
+    const std::uint8_t others = std::uint8_t(steps.Book().SeatsInPlay() & ~steps.LocalSeats());
+    const std::uint32_t known = steps.HeldUntil(others);
+    if (known == UINT32_MAX || framesSincePaced_ < kFramesBetweenPaces) return false;
+    // The others are about half a round trip past the newest of their commands we hold, less
+    // the ticks ahead they send them (taken to be as many as ours).
+    const std::int64_t oneWay =
+        std::int64_t(RoundTrip()) * settings_.ticksPerSecond / 2000 - steps.Delay();
+    const std::int64_t ahead = std::int64_t(steps.NextTick()) - (std::int64_t(known) + oneWay);
+    if (ahead < kAheadToPace) return false;
+    framesSincePaced_ = 0;
+    return true;
+}
+
+std::optional<Lockstep::Correction> Session::TakeCorrection() {
+    if (!running_ || phase_ != Phase::Battle) return std::nullopt;
+    return Running().Steps().TakeCorrection();
+}
+
+std::optional<std::pair<std::uint32_t, TickCommand>> Session::TakeConfirmed() {
+    if (!running_ || phase_ != Phase::Battle) return std::nullopt;
+    return Running().Steps().TakeConfirmed();
+}
+
+void Session::EndBattleWith(std::uint32_t tick) {
+    if (running_) Running().Steps().EndWith(tick);
+}
+
+bool Session::AllConfirmed() const {
+    if (!running_) return true;
+    const Lockstep& steps = Running().Steps();
+    return steps.ConfirmedUntil() >= steps.NextTick();
+}
+
+void Session::TickDigest(std::uint32_t tick, std::uint64_t digest) {
     if (!running_ || phase_ != Phase::Battle) return;
-    const std::uint32_t tick = NextTick() - 1;
     NoteDigest(std::nullopt, tick, digest);
     if (!running_) return; // stopped
     if (tick % std::uint32_t(settings_.digestEvery) == 0) {

@@ -8,6 +8,7 @@
 // starts, drops) is HostSession's; what only a joined machine does (joining, waiting for the
 // welcome, following the host) is JoinSession's; ENet itself is EnetTransport's.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -39,6 +40,12 @@ struct SessionSettings {
     // Hosting: the longest wait for a leaving machine's commands up to the tick its goodbye
     // names; they may come behind it, or be lost with the link.
     std::uint32_t lastTicksMs = 1000;
+    // How many ticks a battle may run past the newest tick every machine's commands are known
+    // for, on guesses of the others' (0: lockstep, every tick waits for them).
+    int rollbackWindow = 0;
+    // Ticks between a sample and the tick it is run on: none given, 0 with rollback, and in
+    // lockstep about half the round trip, following it.
+    std::optional<int> inputDelay;
     int ticksPerSecond = 60;
     int digestEvery = 15; // ticks between digests sent
     int resendMs = 25;    // a bundle the receiver may lack goes again this often while stalled
@@ -102,9 +109,22 @@ class Session {
     std::optional<Wait> Waiting() const;
     // A battle runs that this machine joined too late for: it plays from the next one.
     bool BattleWithoutUs() const { return battleWithoutUs_; }
+    // Runs the next battle tick: the command to run it on, known or guessed.
     TickCommand RunTick(const TickCommand& localSample);
-    // The digest of the state after the tick just run.
-    void TickDigest(std::uint64_t digest);
+    // With a rollback window: true when this tick should wait a frame because this machine
+    // runs ahead of the others, so that no machine keeps going back further than they do.
+    // Asked once a frame.
+    bool PaceTick();
+    // Ticks of the running battle that ran on a guess that proved wrong, with the commands
+    // they run on now (see Lockstep::TakeCorrection); then the ticks confirmed, in order.
+    std::optional<Lockstep::Correction> TakeCorrection();
+    std::optional<std::pair<std::uint32_t, TickCommand>> TakeConfirmed();
+    // A tick run again asked for the menu: the battle ends with it.
+    void EndBattleWith(std::uint32_t tick);
+    // Every tick run so far is confirmed.
+    bool AllConfirmed() const;
+    // The digest of the state after a confirmed tick; given in order of the ticks.
+    void TickDigest(std::uint32_t tick, std::uint64_t digest);
     // A desync stopped the battle at this tick (every machine is told).
     std::optional<std::uint32_t> DesyncTick() const { return desyncTick_; }
     // This machine has left the battle (its agreed Escape tick, or a stop).
@@ -114,6 +134,7 @@ class Session {
 
     std::uint32_t NextTick() const;
     int InputDelay() const;
+    int RollbackWindow() const { return std::clamp(settings_.rollbackWindow, 0, kMaxRollbackWindow); }
     const SessionCounters& Counters() const { return counters_; }
     std::uint64_t BytesSent() const { return transport_->BytesSent(); }
     std::uint64_t BytesReceived() const { return transport_->BytesReceived(); }
@@ -214,6 +235,7 @@ class Session {
     std::uint16_t lastTold_ = 0; // the latest battle whose start came: an older one is stale
     std::optional<std::uint32_t> desyncTick_;
     std::uint32_t ticksSinceDelay_ = 0;
+    int framesSincePaced_ = 0;
     Clock::time_point tripsSentAt_{};
 };
 

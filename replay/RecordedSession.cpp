@@ -37,9 +37,20 @@ void RecordedSession::Part(int line, const std::string& reason) {
 
 SessionTick RecordedSession::PlanTick(TGameScreen screen) {
     SessionTick tick;
-    // A period's starts, stops and end come before its battle tick, as the session made them;
-    // the session moved the form at most once a period.
-    while (!pending_.empty() && pending_.front().entry.kind != Kind::BattleFrame) {
+    // A period's starts, stops and end come in the order the session made them, and so do its
+    // battle ticks: a machine that ran ticks on guesses confirms them later, several in one
+    // period at times. All but the period's last tick run here; the last runs in its frame.
+    // The session moved the form at most once a period.
+    while (!pending_.empty()) {
+        if (pending_.front().entry.kind == Kind::BattleFrame) {
+            const bool catchUp = pending_.size() > 1 && screen == gsBattle && form_ &&
+                                 form_->NextScreen == gsNone && !ended_;
+            if (!catchUp) break;
+            frame_ = pending_.front();
+            pending_.pop_front();
+            form_->CatchUpBattleTick(frame_->entry.command);
+            continue;
+        }
         const Recorded next = pending_.front();
         pending_.pop_front();
         const bool moves =

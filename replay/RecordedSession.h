@@ -37,6 +37,7 @@ class RecordedSession : public SessionLink {
     TickCommand AgreeCommands(const TickCommand& local) override;
     bool StartClicked(const BattleRules& rules, std::uint32_t randomState) override;
     void BattleTickDone(const TGameForm& form) override;
+    bool TicksConfirmed() const override { return true; } // every recorded tick is
     void BattleLeft() override {}
     std::string MenuLine() const override;
     std::string WaitLine() const override { return {}; }

@@ -102,6 +102,8 @@ class LockstepNetwork {
             machine.sampleAt.push_back(machine.exchange.Steps().NextTick());
             ++machine.samples;
             const TickCommand agreed = machine.exchange.RunTick(sample);
+            while (machine.exchange.Steps().TakeConfirmed()) {
+            }
             machine.agreed.push_back(agreed);
             for (const ShipCommand& player : agreed.Players)
                 machine.state = (machine.state ^ player.Actions) * 1099511628211ull;

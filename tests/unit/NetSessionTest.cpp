@@ -52,7 +52,9 @@ struct Player {
             state = (state ^ player.Actions) * 1099511628211ull;
         if (divergeAt && tick >= *divergeAt) state ^= 1;
         states.push_back(state);
-        session->TickDigest(state);
+        // In lockstep every tick is confirmed as it runs.
+        while (const auto confirmed = session->TakeConfirmed())
+            session->TickDigest(confirmed->first, state);
         if (agreed.Escape) {
             endedAt = tick;
             session->EndBattle();

@@ -454,9 +454,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "TwoStartsInOnePeriod"},
         MisplacedLines{"battle start 5\nrun 1\nbattle frame 2 commands 0 0 0 0\nrun 1\n", 5,
                        "ran frame 1", "FrameSkipped"},
+        // A period may confirm several ticks, and each must then be the next to run.
         MisplacedLines{"battle start 5\nrun 1\nbattle frame 1 commands 0 0 0 0\n"
+                       "battle frame 2 commands 0 0 0 0\nrun 1\nbattle frame 4 commands 0 0 0 "
+                       "0\nrun 1\n",
+                       8, "ran frame 3", "TwoFramesInOnePeriodThenOneSkipped"},
+        MisplacedLines{"battle start 5\nrun 1\nbattle frame 1 commands 0 0 0 0\n"
+                       "battle frame 3 commands 0 0 0 0\nrun 1\n",
+                       6, "ran frame 2", "SkippedWithinOnePeriod"},
+        MisplacedLines{"battle start 5\nrun 1\nbattle frame 1 commands 0 0 0 0\nbattle stop\n"
                        "battle frame 2 commands 0 0 0 0\nrun 1\n",
-                       6, "did not play", "TwoFramesInOnePeriod"},
+                       7, "did not play", "FrameAfterAStopInOnePeriod"},
         MisplacedLines{"battle start 5\nrun 1\nsession end\nrun 1\n"
                        "battle frame 1 commands 0 0 0 0\nrun 1\n",
                        7, "did not play", "FrameAfterTheEnd"},

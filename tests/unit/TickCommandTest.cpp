@@ -93,6 +93,7 @@ struct ScriptedLink : SessionLink {
     TickCommand AgreeCommands(const TickCommand& local) override { return agree(local); }
     bool StartClicked(const BattleRules&, std::uint32_t) override { return true; }
     void BattleTickDone(const TGameForm&) override { ++ticksDone; }
+    bool TicksConfirmed() const override { return true; }
     void BattleLeft() override {}
     std::string MenuLine() const override { return {}; }
     std::string WaitLine() const override { return {}; }
