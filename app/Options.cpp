@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/RollbackOptionRows.h"
 #include "app/RuleOptionRows.h"
 #include "app/SessionOptionRules.h"
 
@@ -69,10 +70,11 @@ const std::array<OptionRow<Options>, 7> kSessionAndScreenRows{{
          return std::string();
      }},
 }};
-const auto kOptionTable =
+const auto kOptionTable = JoinRows(
     JoinRows(JoinRows(InfoOptionRows<Options>("show the options and the players' keys, and exit"),
                       kSessionAndScreenRows),
-             RuleOptionRows<Options>());
+             RollbackOptionRows<Options>()),
+    RuleOptionRows<Options>());
 
 } // namespace
 
@@ -146,6 +148,11 @@ ChosenSession(const Options& options, const settings::Settings& chosen) {
     SessionChoice session;
     session.host = options.host;
     session.players = options.players ? options.players : chosen.players;
+    session.rollback = options.rollback.value_or(chosen.rollback);
+    // The file's delay is for rollback; in lockstep the delay follows the round trip unless
+    // the command line fixes it.
+    session.inputDelay = options.inputDelay;
+    if (!session.inputDelay && session.rollback > 0) session.inputDelay = chosen.inputDelay;
     if (options.host) {
         session.port = options.hostPort.value_or(chosen.port);
         return session;

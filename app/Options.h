@@ -35,6 +35,9 @@ struct Options {
     BattleRules rules;
     // --round-seconds N: a match's round time limit, over the settings file's.
     std::optional<std::uint16_t> roundSeconds;
+    // --rollback N and --input-delay N: how the session runs ahead of the others' commands.
+    std::optional<int> rollback;
+    std::optional<int> inputDelay;
     // Options added to the table in Options.cpp keep their values here.
 };
 
@@ -73,6 +76,8 @@ struct SessionChoice {
     std::string hostName; // joining
     std::uint16_t port = 0;
     std::uint8_t players = 0; // 0 takes the session's defaults
+    int rollback = 0;         // ticks it may run on guesses; 0: lockstep
+    std::optional<int> inputDelay;
 };
 // Nothing for a game on its own; an error message when --join names no host and neither does
 // the file.

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "app/RollbackOptionRows.h"
 #include "app/RuleOptionRows.h"
 #include "app/SessionOptionRules.h"
 #include "app/Version.h"
@@ -87,8 +88,10 @@ const std::array<OptionRow<ReplayArguments>, 12> kRunAndSessionRows{{
      }},
 }};
 const auto kReplayTable = JoinRows(
-    JoinRows(InfoOptionRows<ReplayArguments>("show the options and the script's lines, and exit"),
-             kRunAndSessionRows),
+    JoinRows(JoinRows(InfoOptionRows<ReplayArguments>(
+                          "show the options and the script's lines, and exit"),
+                      kRunAndSessionRows),
+             RollbackOptionRows<ReplayArguments>()),
     RuleOptionRows<ReplayArguments>());
 
 } // namespace

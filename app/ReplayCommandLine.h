@@ -26,6 +26,8 @@ struct ReplayArguments {
     // A script's own `rules` line takes over from these once it is reached.
     BattleRules rules;
     std::optional<std::uint16_t> roundSeconds; // --round-seconds, as given
+    std::optional<int> rollback;               // --rollback; the game's default if not given
+    std::optional<int> inputDelay;
 };
 
 struct ReplayCommandLine {

@@ -99,6 +99,8 @@ int main(int argc, char** argv) {
         net::SessionSettings settings;
         settings.seats = sessionAsked->players;
         settings.port = sessionAsked->port;
+        settings.rollbackWindow = sessionAsked->rollback;
+        settings.inputDelay = sessionAsked->inputDelay;
         try {
             if (sessionAsked->host) {
                 session = net::Session::Host(settings);

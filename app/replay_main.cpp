@@ -19,6 +19,7 @@
 #include "game/BattleRules.h"
 #include "game/GameForm.h"
 #include "game/MenuButtons.h"
+#include "net/Lockstep.h"
 #include "platform/StopSignals.h"
 #include "replay/ReplayRunner.h"
 #include "replay/ReplayScript.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
             network->session.port = a.join->port;
         }
         network->session.seats = a.players;
+        network->session.rollbackWindow = a.rollback.value_or(net::kDefaultRollbackWindow);
+        network->session.inputDelay = a.inputDelay;
         if (a.peers) network->peers = *a.peers;
     }
 

@@ -17,6 +17,7 @@
 namespace net {
 
 constexpr int kMaxRollbackWindow = 12;
+constexpr int kDefaultRollbackWindow = 8;
 
 class Lockstep {
   public:

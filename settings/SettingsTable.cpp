@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "net/InputDelay.h"
+#include "net/Lockstep.h"
 #include "net/Packet.h"
 #include "platform/VirtualKeys.h"
 #include "platform/sdl/KeyNames.h"
@@ -153,6 +155,14 @@ constexpr std::array kRows{
         "the host `--join` alone joins, with `:PORT` or not"),
     Row("network", "players", T::Players, 0, 0, 0, Field<&Settings::players>(),
         "the players this machine drives in a session, e.g. \"2,4\", unless `--players` says"),
+    Row("network", "rollback", T::Whole, 0, net::kMaxRollbackWindow, net::kDefaultRollbackWindow,
+        Field<&Settings::rollback>(),
+        "ticks a session may run past the others' newest commands on guesses, going back when "
+        "one proves wrong; 0: wait for them (lockstep)"),
+    Row("network", "input_delay", T::Whole, 0, net::kMaxChosenInputDelay, 0,
+        Field<&Settings::inputDelay>(),
+        "with rollback, ticks between a key and the tick this machine's players act on: fewer "
+        "corrections, a later ship"),
     Row("match", "rounds", T::Whole, 0, BattleRules::kMostRoundsToWin, 0,
         Field<&Settings::matchRounds>(), "rounds to win a match; 0: single battles"),
     Row("match", "round_seconds", T::Whole, 0, BattleRules::kMostRoundSeconds,
