@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
             network->session.port = a.join->port;
         }
         network->session.seats = a.players;
-        network->session.rollbackWindow = a.rollback.value_or(net::kDefaultRollbackWindow);
+        network->session.rollbackWindow = a.rollback.value_or(0);
         network->session.inputDelay = a.inputDelay;
         if (a.peers) network->peers = *a.peers;
     }
