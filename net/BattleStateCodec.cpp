@@ -73,7 +73,9 @@ class Reader {
         const std::int64_t value = UnZigZag(in_.Var(std::max(ZigZag(low), ZigZag(high))));
         // Too great a number, or one in more bytes than it needs.
         if (wasOk && in_.Finish() == DecodeError::BadValue) error_ = what;
-        return Check(value >= low && value <= high, what) ? value : 0;
+        // Once failed, a value within the bounds still, so that no caller indexes past them.
+        return Check(value >= low && value <= high, what) ? value
+                                                          : std::clamp<std::int64_t>(0, low, high);
     }
     bool Bool(const char* what) {
         const std::uint8_t value = in_.U8();
@@ -264,7 +266,7 @@ void ReadShips(Reader& in, const BattleRules& rules, BattleState& state) {
     for (std::size_t n = 0; n < state.Ships.size() && in.Ok(); ++n) {
         const int place = int(in.Int(-1, count - 1, "a player's ship that is not there"));
         state.Ships[n] = place;
-        if (place < 0) continue;
+        if (place < 0 || !in.Ok()) continue;
         const SpriteState& ship = state.Sprites[std::size_t(place)];
         in.Check(ship.Kind == SpriteKind::Ship && ship.PlayerNumber == n + 1 &&
                      rules.Seated(int(n) + 1),

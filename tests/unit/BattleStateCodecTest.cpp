@@ -453,6 +453,17 @@ TEST_F(BadBattleBytes, EachValueNoBattleHasIsRefusedByName) {
 }
 
 TEST_F(BadBattleBytes, EveryCutAndEveryByteMoreIsRefused) {
+    // Also the field emptied, as behind a match's result: cut among the ships' places.
+    Sample empty = sample_;
+    empty.state.Sprites.clear();
+    empty.state.Order = {};
+    empty.state.Ships.fill(-1);
+    const auto none = net::EncodeBattleState(empty.state, empty.rules);
+    ASSERT_TRUE(net::DecodeBattleState(none, watcher_.Pictures()).Battle);
+    for (std::size_t size = 0; size < none.size(); ++size)
+        EXPECT_FALSE(
+            net::DecodeBattleState(std::span(none).first(size), watcher_.Pictures()).Battle)
+            << "cut at " << size;
     const auto bytes = net::EncodeBattleState(sample_.state, sample_.rules);
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         const auto decoded =
