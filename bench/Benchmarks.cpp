@@ -10,6 +10,7 @@
 #include "PlainScale.h"
 #include "RatioReporter.h"
 #include "game/PilotCommands.h"
+#include "net/BattleStateCodec.h"
 #include "platform/Mixer.h"
 #include "sprites/ShipSprite.h"
 
@@ -178,6 +179,33 @@ void BM_SaveRestoreBattle(benchmark::State& state) {
         state.SkipWithError("not the fullest ruled battle");
 }
 
+// The fullest battle as bytes for a watcher and back, restored into the same form; the bytes'
+// size is a counter of its own.
+void BM_EncodeDecodeBattle(benchmark::State& state) {
+    BenchGame game;
+    FillRuledBattle(game);
+    TGameForm& form = game.Form();
+    BattleState saved;
+    form.SaveBattle(saved);
+    // The bench made its missiles without a ship to fire them: each gets a player, as fired.
+    for (std::size_t n = 0; n < saved.Sprites.size(); ++n)
+        if (saved.Sprites[n].Kind == SpriteKind::Gun)
+            saved.Sprites[n].Owner = std::uint8_t(1 + n % kPlayerCount);
+    const net::PictureLookup pictures = net::PicturesOf(form.DXImageList);
+    std::size_t size = 0;
+    bool taken = true;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> bytes = net::EncodeBattleState(saved, form.Rules);
+        const net::DecodedBattle decoded = net::DecodeBattleState(bytes, pictures);
+        taken = taken && decoded.Battle.has_value();
+        size = bytes.size();
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.counters["bytes"] = double(size);
+    if (!taken || saved.Sprites.size() != 40 || !saved.Ruled || !saved.Ruled->Referee)
+        state.SkipWithError("not the fullest ruled battle, or refused");
+}
+
 // What a rollback of 8 ticks costs: the battle put back, then 8 ticks run again in which the
 // pilots fly, the missiles move and hit.
 void BM_RerunEightTicks(benchmark::State& state) {
@@ -297,6 +325,7 @@ BENCHMARK(BM_Mix8Copies)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Mix8LoudCopies)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FourPilots)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveRestoreBattle)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EncodeDecodeBattle)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RerunEightTicks)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ContactTest40)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PresentUpload)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);

@@ -26,6 +26,7 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
         if (!median && !single) continue;
         seconds_[run.run_name.function_name] =
             run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        counters_[run.run_name.function_name] = run.counters;
     }
 }
 
@@ -33,6 +34,15 @@ std::optional<double> RatioReporter::Seconds(const std::string& name) const {
     const auto found = seconds_.find(name);
     if (found == seconds_.end()) return std::nullopt;
     return found->second;
+}
+
+std::optional<double> RatioReporter::Counter(const std::string& name,
+                                             const std::string& counter) const {
+    const auto found = counters_.find(name);
+    if (found == counters_.end()) return std::nullopt;
+    const auto value = found->second.find(counter);
+    if (value == found->second.end()) return std::nullopt;
+    return double(value->second);
 }
 
 bool RatioReporter::PrintRatios() const {
@@ -73,6 +83,17 @@ bool RatioReporter::PrintRatios() const {
         // Targets: saving plus restoring under 20 us, running 8 ticks again under 1 ms.
         {"save + restore fullest battle / 60 Hz", "BM_SaveRestoreBattle",
          share("BM_SaveRestoreBattle", kFramePeriod), true, 20e-6 / kFramePeriod},
+        // A battle sent to a watcher: under 50 us both ways, and in a quarter of the 16 KiB
+        // kept as the most for one reliable packet.
+        {"encode + decode fullest battle / 60 Hz", "BM_EncodeDecodeBattle",
+         share("BM_EncodeDecodeBattle", kFramePeriod), true, 50e-6 / kFramePeriod},
+        {"fullest battle's bytes / 16 KiB", "BM_EncodeDecodeBattle",
+         [this]() -> std::optional<double> {
+             const auto bytes = Counter("BM_EncodeDecodeBattle", "bytes");
+             if (!bytes) return std::nullopt;
+             return *bytes / 16384;
+         }(),
+         true, 0.25},
         {"restore + 8 ticks again / 60 Hz period", "BM_RerunEightTicks",
          share("BM_RerunEightTicks", kFramePeriod), true, 1e-3 / kFramePeriod},
         {"scaled present 1920x1080 / its floor", "BM_ScaledPresent",

@@ -1,6 +1,7 @@
 #include "game/MatchReferee.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 int MostHealthLeft(const FleetState& ships) {
     int winner = 0, most = 0, sharing = 0;
@@ -16,6 +17,22 @@ int MostHealthLeft(const FleetState& ships) {
         }
     }
     return sharing == 1 ? winner : 0;
+}
+
+MatchReferee::State MatchReferee::Save() const {
+    return {roundsToWin_, roundFramesLimit_, phase_,       round_,       roundWinner_,
+            roundEnd_,    matchWinner_,      phaseFrames_, roundFrames_, standings_};
+}
+
+MatchReferee::MatchReferee(const State& state)
+    : roundsToWin_(state.RoundsToWin), roundFramesLimit_(state.RoundFramesLimit),
+      phase_(state.Phase), round_(state.Round), roundWinner_(state.RoundWinner),
+      roundEnd_(state.RoundEndedBy), matchWinner_(state.MatchWinner),
+      phaseFrames_(state.PhaseFrames), roundFrames_(state.RoundFrames),
+      standings_(state.Standings) {
+    if (roundWinner_ < 0 || roundWinner_ > kPlayerCount || matchWinner_ < 0 ||
+        matchWinner_ > kPlayerCount)
+        throw std::invalid_argument("a match won by no player");
 }
 
 void MatchReferee::Hit(int shooter, int target, bool destroyed) {

@@ -70,6 +70,23 @@ class MatchReferee {
     int FramesLeft() const;
     const std::array<Standing, kPlayerCount>& Standings() const { return standings_; }
 
+    // Everything a later frame reads of the match, as plain values.
+    struct State {
+        int RoundsToWin = 1;
+        int RoundFramesLimit = 0;
+        MatchPhase Phase = MatchPhase::Fighting;
+        int Round = 1;
+        int RoundWinner = 0;
+        RoundEnd RoundEndedBy = RoundEnd::LastShip;
+        int MatchWinner = 0;
+        int PhaseFrames = 0;
+        int RoundFrames = 0;
+        std::array<Standing, kPlayerCount> Standings{};
+    };
+    State Save() const;
+    // Throws std::invalid_argument for a winner who is no player: the board names them.
+    explicit MatchReferee(const State& state);
+
   private:
     void Enter(MatchPhase phase);
     MatchStep EndRound(int winner, RoundEnd end);

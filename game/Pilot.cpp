@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 namespace {
 
@@ -102,8 +103,26 @@ PilotSkill SkillOf(PilotLevel level) {
 }
 
 Pilot::Pilot(int playerNumber, PilotLevel level, std::uint32_t seed)
-    : player_(playerNumber), skill_(SkillOf(level)) {
+    : player_(playerNumber), level_(level), skill_(SkillOf(level)) {
     random_.SetState(seed);
+}
+
+Pilot::State Pilot::Save() const {
+    return {player_,    level_,    random_.State(), untilLook_,   target_,       seen_,
+            sinceSeen_, aimError_, turning_,        closeFrames_, closeHealths_, breakFrames_};
+}
+
+Pilot::Pilot(const State& state)
+    : player_(state.PlayerNumber), level_(state.Level), skill_(SkillOf(state.Level)),
+      untilLook_(state.UntilLook), target_(state.Target), seen_(state.Seen),
+      sinceSeen_(state.SinceSeen), aimError_(state.AimError), turning_(state.Turning),
+      closeFrames_(state.CloseFrames), closeHealths_(state.CloseHealths),
+      breakFrames_(state.BreakFrames) {
+    if (player_ < 1 || player_ > kPlayerCount || !IsPilot(level_))
+        throw std::invalid_argument("a pilot of no seat or of no level");
+    if (target_ < 0 || target_ > kPlayerCount || target_ == player_)
+        throw std::invalid_argument("a pilot aiming at no player");
+    random_.SetState(state.Random);
 }
 
 void Pilot::Look(const BattleView& view) {

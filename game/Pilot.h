@@ -40,10 +40,31 @@ class Pilot {
     int PlayerNumber() const { return player_; }
     int Target() const { return target_; }
 
+    // Everything a later frame reads of the pilot, as plain values: the skill is its level's.
+    struct State {
+        int PlayerNumber = 1;
+        PilotLevel Level = PilotLevel::Easy;
+        std::uint32_t Random = 0;
+        int UntilLook = 0;
+        int Target = 0;
+        ShipView Seen;
+        int SinceSeen = 0;
+        double AimError = 0.0;
+        int Turning = 0;
+        int CloseFrames = 0;
+        int CloseHealths = 0;
+        int BreakFrames = 0;
+    };
+    State Save() const;
+    // Throws std::invalid_argument for a seat or a target that is no player's, or a level no
+    // pilot has: the pilot indexes the ships by them.
+    explicit Pilot(const State& state);
+
   private:
     void Look(const BattleView& view);
 
     int player_;
+    PilotLevel level_;
     PilotSkill skill_;
     RandomSource random_;
     int untilLook_ = 0;
