@@ -11,7 +11,7 @@
 namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
-const std::array<OptionRow<Options>, 7> kSessionAndScreenRows{{
+const std::array<OptionRow<Options>, 8> kSessionAndScreenRows{{
     {"--window", OptionValue::None, "", "play in a window (Alt+Enter: full screen and back)",
      [](Options& o, std::optional<std::string_view>) {
          o.screen = ScreenRequest::Window;
@@ -68,6 +68,14 @@ const std::array<OptionRow<Options>, 7> kSessionAndScreenRows{{
          o.players = std::get<std::uint8_t>(seats);
          return std::string();
      }},
+    {"--password", OptionValue::Required, "WORD",
+     "hosting: let in only machines that give WORD; joining: the host's WORD (over the settings "
+     "file's)",
+     [](Options& o, std::optional<std::string_view> value) {
+         if (auto problem = PasswordProblem(*value); !problem.empty()) return problem;
+         o.password = std::string(*value);
+         return std::string();
+     }},
 }};
 const auto kOptionTable =
     JoinRows(JoinRows(InfoOptionRows<Options>("show the options and the players' keys, and exit"),
@@ -88,6 +96,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         parsed.error =
             SessionOptionProblem(line.options.host, line.options.join, line.options.players,
                                  !line.options.rules.Plain() || line.options.roundSeconds);
+    if (parsed.error.empty())
+        parsed.error = PasswordWithoutSession(line.options.host, line.options.join,
+                                              line.options.password.has_value());
     if (!parsed.error.empty()) {
         line.action = CommandLineAction::Fail;
         line.error = parsed.error;
@@ -146,6 +157,7 @@ ChosenSession(const Options& options, const settings::Settings& chosen) {
     SessionChoice session;
     session.host = options.host;
     session.players = options.players ? options.players : chosen.players;
+    session.password = options.password.value_or(chosen.password);
     if (options.host) {
         session.port = options.hostPort.value_or(chosen.port);
         return session;

@@ -31,6 +31,7 @@ struct Options {
     bool join = false;
     std::optional<net::HostAndPort> joinAddress; // port 0 when HOST comes alone
     std::uint8_t players = 0;                    // seat bits; 0: not given
+    std::optional<std::string> password;         // --password WORD, over the settings file's
     // --match N and --pilots LIST: the battle's rules; plain without them.
     BattleRules rules;
     // --round-seconds N: a match's round time limit, over the settings file's.
@@ -73,6 +74,7 @@ struct SessionChoice {
     std::string hostName; // joining
     std::uint16_t port = 0;
     std::uint8_t players = 0; // 0 takes the session's defaults
+    std::string password;     // hosting: the word asked; joining: the word given; empty: none
 };
 // Nothing for a game on its own; an error message when --join names no host and neither does
 // the file.

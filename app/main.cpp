@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
         net::SessionSettings settings;
         settings.seats = sessionAsked->players;
         settings.port = sessionAsked->port;
+        settings.password = sessionAsked->password;
         try {
             if (sessionAsked->host) {
                 session = net::Session::Host(settings);

@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
             network->session.port = a.join->port;
         }
         network->session.seats = a.players;
+        network->session.password = a.password.value_or(std::string());
         if (a.peers) network->peers = *a.peers;
     }
 
