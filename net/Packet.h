@@ -25,9 +25,9 @@ constexpr std::uint8_t kAllSeats = 0x0F; // bit n is player n + 1
 constexpr int kMaxMachines = 4;
 constexpr int kMaxTicksPerPacket = 32;
 constexpr std::size_t kMaxRulesBytes = 16;
-constexpr std::size_t kSaltBytes = 16;  // crypto_pwhash_SALTBYTES
-constexpr std::size_t kNonceBytes = 32; // the challenge a proof answers
-constexpr std::size_t kProofBytes = 32; // crypto_auth_BYTES
+constexpr std::size_t kSaltBytes = 16;        // crypto_pwhash_SALTBYTES
+constexpr std::size_t kNonceBytes = 32;       // the challenge a proof answers
+constexpr std::size_t kProofBytes = 32;       // crypto_auth_BYTES
 constexpr std::size_t kLongestPassword = 256; // bytes; the options and the settings file keep to it
 
 enum class RefuseReason : std::uint8_t {
