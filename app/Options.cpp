@@ -12,7 +12,7 @@
 namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
-const std::array<OptionRow<Options>, 7> kSessionAndScreenRows{{
+const std::array<OptionRow<Options>, 8> kSessionAndScreenRows{{
     {"--window", OptionValue::None, "", "play in a window (Alt+Enter: full screen and back)",
      [](Options& o, std::optional<std::string_view>) {
          o.screen = ScreenRequest::Window;
@@ -69,6 +69,14 @@ const std::array<OptionRow<Options>, 7> kSessionAndScreenRows{{
          o.players = std::get<std::uint8_t>(seats);
          return std::string();
      }},
+    {"--password", OptionValue::Required, "WORD",
+     "hosting: let in only machines that give WORD; joining: the host's WORD (over the settings "
+     "file's)",
+     [](Options& o, std::optional<std::string_view> value) {
+         if (auto problem = PasswordProblem(*value); !problem.empty()) return problem;
+         o.password = std::string(*value);
+         return std::string();
+     }},
 }};
 const auto kOptionTable = JoinRows(
     JoinRows(JoinRows(InfoOptionRows<Options>("show the options and the players' keys, and exit"),
@@ -90,6 +98,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         parsed.error =
             SessionOptionProblem(line.options.host, line.options.join, line.options.players,
                                  !line.options.rules.Plain() || line.options.roundSeconds);
+    if (parsed.error.empty())
+        parsed.error = PasswordWithoutSession(line.options.host, line.options.join,
+                                              line.options.password.has_value());
     if (!parsed.error.empty()) {
         line.action = CommandLineAction::Fail;
         line.error = parsed.error;
@@ -153,6 +164,7 @@ ChosenSession(const Options& options, const settings::Settings& chosen) {
     // the command line fixes it.
     session.inputDelay = options.inputDelay;
     if (!session.inputDelay && session.rollback > 0) session.inputDelay = chosen.inputDelay;
+    session.password = options.password.value_or(chosen.password);
     if (options.host) {
         session.port = options.hostPort.value_or(chosen.port);
         return session;

@@ -31,6 +31,7 @@ struct Options {
     bool join = false;
     std::optional<net::HostAndPort> joinAddress; // port 0 when HOST comes alone
     std::uint8_t players = 0;                    // seat bits; 0: not given
+    std::optional<std::string> password;         // --password WORD, over the settings file's
     // --match N and --pilots LIST: the battle's rules; plain without them.
     BattleRules rules;
     // --round-seconds N: a match's round time limit, over the settings file's.
@@ -78,6 +79,7 @@ struct SessionChoice {
     std::uint8_t players = 0; // 0 takes the session's defaults
     int rollback = 0;         // ticks it may run on guesses; 0: lockstep
     std::optional<int> inputDelay;
+    std::string password;     // hosting: the word asked; joining: the word given; empty: none
 };
 // Nothing for a game on its own; an error message when --join names no host and neither does
 // the file.

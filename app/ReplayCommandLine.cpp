@@ -18,7 +18,7 @@ std::string StoreText(std::optional<std::string>& target, std::optional<std::str
 
 constexpr long kSyncTestDeepest = 16;
 
-const std::array<OptionRow<ReplayArguments>, 12> kRunAndSessionRows{{
+const std::array<OptionRow<ReplayArguments>, 13> kRunAndSessionRows{{
     {"--state", OptionValue::Required, "FILE", "write one JSON line of state per tick to FILE",
      [](ReplayArguments& a, std::optional<std::string_view> v) { return StoreText(a.state, v); }},
     {"--shots", OptionValue::Required, "DIR", "write the frames the script asks for to DIR",
@@ -63,6 +63,13 @@ const std::array<OptionRow<ReplayArguments>, 12> kRunAndSessionRows{{
          const auto seats = net::ParsePlayers(*v);
          if (const auto* problem = std::get_if<std::string>(&seats)) return *problem;
          a.players = std::get<std::uint8_t>(seats);
+         return std::string();
+     }},
+    {"--password", OptionValue::Required, "WORD",
+     "hosting: let in only machines that give WORD; joining: the host's WORD",
+     [](ReplayArguments& a, std::optional<std::string_view> v) {
+         if (auto problem = PasswordProblem(*v); !problem.empty()) return problem;
+         a.password = std::string(*v);
          return std::string();
      }},
     {"--peers", OptionValue::Required, "N", "hosting: wait for N machines in all (1 to 4)",
@@ -116,6 +123,9 @@ ReplayCommandLine ParseReplayCommandLine(std::span<const std::string_view> args)
     // As in the game: a match's rounds have the default limit unless told otherwise.
     if (a.rules.IsMatch())
         a.rules.RoundSeconds = a.roundSeconds.value_or(BattleRules::kDefaultRoundSeconds);
+    if (error.empty())
+        error = PasswordWithoutSession(a.hostPort.has_value(), a.join.has_value(),
+                                       a.password.has_value());
     if (error.empty() && a.peers && !a.hostPort) error = "--peers needs --host";
     if (error.empty() && a.realtime && !network) error = "--realtime needs --host or --join";
     if (error.empty() && a.printButtons && args.size() != 1) error = "--print-buttons goes alone";

@@ -2,6 +2,9 @@
 // The rules between the session options, the same in the game and in the replay runner.
 
 #include <string>
+#include <string_view>
+
+#include "net/Packet.h"
 
 // An error message, or "" when the combination is good.
 // `rules`: --match, --round-seconds or --pilots was given.
@@ -11,5 +14,19 @@ inline std::string SessionOptionProblem(bool host, bool join, bool players, bool
     // A session plays by the host's rules, which travel with each battle's start.
     if (rules && join)
         return "--match, --round-seconds and --pilots are the host's to choose, not a joiner's";
+    return {};
+}
+
+// What is wrong with a --password WORD, or "".
+inline std::string PasswordProblem(std::string_view word) {
+    if (word.empty()) return "the word is empty (without --password, no word is asked)";
+    if (word.size() > net::kLongestPassword)
+        return "the word is longer than " + std::to_string(net::kLongestPassword) + " bytes";
+    return {};
+}
+
+// `password`: --password was given.
+inline std::string PasswordWithoutSession(bool host, bool join, bool password) {
+    if (password && !host && !join) return "--password needs --host or --join";
     return {};
 }

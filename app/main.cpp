@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
         settings.port = sessionAsked->port;
         settings.rollbackWindow = sessionAsked->rollback;
         settings.inputDelay = sessionAsked->inputDelay;
+        settings.password = sessionAsked->password;
         try {
             if (sessionAsked->host) {
                 session = net::Session::Host(settings);

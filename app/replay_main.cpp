@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
         network->session.seats = a.players;
         network->session.rollbackWindow = a.rollback.value_or(0);
         network->session.inputDelay = a.inputDelay;
+        network->session.password = a.password.value_or(std::string());
         if (a.peers) network->peers = *a.peers;
     }
 

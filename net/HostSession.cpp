@@ -23,6 +23,9 @@ HostSession::HostSession(const SessionSettings& settings)
     machine_ = kHostMachine;
     phase_ = Phase::Menu;
     roster_.machines = {{kHostMachine, seats_}};
+    // Derived once: a stranger's connections then cost only a keyed hash each.
+    if (!settings_.password.empty())
+        key_ = std::make_unique<PasswordKey>(settings_.password, FreshRandom<kSaltBytes>());
 }
 
 HostSession::~HostSession() {
@@ -60,6 +63,8 @@ std::optional<Sender> HostSession::SenderOf(ENetPeer* peer) const {
     Sender sender;
     sender.welcomed = remote->machine != 0;
     sender.seats = remote->seats;
+    sender.challenged = remote->nonce.has_value();
+    sender.proofTaken = remote->proofTaken;
     return sender;
 }
 
@@ -82,7 +87,10 @@ void HostSession::Take(ENetPeer* peer, const net::Message& message) {
         remote->welcomeArrived = true;
     if (const auto* hello = std::get_if<Hello>(&message)) {
         if (remote->machine == 0) {
-            Welcome(*remote, *hello);
+            if (key_ && !remote->proved)
+                Challenge(*remote, *hello);
+            else
+                Welcome(*remote, *hello);
         } else if (!remote->welcomeArrived && remote->welcome) {
             // Again from a welcomed machine: its welcome is late, perhaps lost and waiting for
             // ENet's ever slower resends. A loose copy waits behind nothing.
@@ -93,6 +101,8 @@ void HostSession::Take(ENetPeer* peer, const net::Message& message) {
         remote->bundleBattle = bundle->battle;
     } else if (const auto* goodbye = std::get_if<Goodbye>(&message)) {
         TakeGoodbye(*remote, *goodbye);
+    } else if (const auto* proof = std::get_if<Proof>(&message)) {
+        TakeProof(*remote, *proof);
     }
     // Commands, digests and stops were taken in common; a trip is a sign of life, nothing more.
 }
@@ -130,6 +140,34 @@ void HostSession::Welcome(Remote& remote, const Hello& hello) {
     BroadcastRoster();
     // A battle under way: the newcomer hears of it, to know it plays from the next one.
     if (running) transport_->Send(remote.peer, running->Start());
+}
+
+void HostSession::Challenge(Remote& remote, const Hello& hello) {
+    // Its one guess is spent: it has been refused, and goes.
+    if (remote.proofTaken) return;
+    if (!remote.nonce) {
+        // New to this connection, so that a proof recorded on another is worth nothing here.
+        remote.nonce = FreshRandom<kNonceBytes>();
+        remote.askedSeats = hello.seats;
+        transport_->Send(remote.peer, net::Challenge{key_->Salt(), *remote.nonce});
+    } else {
+        // Its hello again: the challenge may be stuck behind lost packets; a loose copy is not.
+        transport_->SendLoose(remote.peer, net::Challenge{key_->Salt(), *remote.nonce});
+    }
+}
+
+void HostSession::TakeProof(Remote& remote, const Proof& proof) {
+    // The sender rules let through one proof, from a connection that was challenged.
+    if (!key_ || !remote.nonce || remote.proofTaken) return;
+    remote.proofTaken = true;
+    if (!key_->Accepts(*remote.nonce, proof)) {
+        ++counters_.wrongPasswords;
+        transport_->Send(remote.peer, Refuse{RefuseReason::WrongPassword, kProtocolVersion});
+        enet_peer_disconnect_later(remote.peer, 0);
+        return;
+    }
+    remote.proved = true;
+    Welcome(remote, Hello{remote.askedSeats});
 }
 
 // The bare copy of a goodbye may overtake the leaving machine's last commands: were its players

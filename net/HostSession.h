@@ -3,8 +3,10 @@
 // machine's commands to the others, starting battles, and dropping machines that fall silent,
 // stall or never say hello.
 
+#include <memory>
 #include <random>
 
+#include "net/PasswordProof.h"
 #include "net/Session.h"
 
 namespace net {
@@ -39,6 +41,12 @@ class HostSession final : public Session {
         // It said goodbye, naming ticks it ran whose commands are not all here yet: it is
         // dropped once they are, or at `giveUpAt`.
         std::optional<LastTicks> leaving;
+        // A password asked: the nonce of its challenge, the seats its hello asked for, whether
+        // its one proof came and whether it matched.
+        std::optional<std::array<std::uint8_t, kNonceBytes>> nonce;
+        std::uint8_t askedSeats = 0;
+        bool proofTaken = false;
+        bool proved = false;
     };
 
     void Connected(ENetPeer* peer) override;
@@ -62,6 +70,9 @@ class HostSession final : public Session {
     std::string RosterTitle() const override;
 
     void Welcome(Remote& remote, const Hello& hello);
+    // A password asked: a hello gets a challenge, and only a matching proof a welcome.
+    void Challenge(Remote& remote, const Hello& hello);
+    void TakeProof(Remote& remote, const Proof& proof);
     void TakeGoodbye(Remote& remote, const Goodbye& goodbye);
     // The machine goes: its seats empty in every battle it was in, and everyone is told.
     void Drop(ENetPeer* peer);
@@ -89,6 +100,7 @@ class HostSession final : public Session {
     std::uint16_t nextBattle_ = 1;
     Clock::time_point startsRepeatedAt_{};
     std::mt19937 secrets_{std::random_device{}()};
+    std::unique_ptr<PasswordKey> key_; // none: no password asked
 };
 
 } // namespace net

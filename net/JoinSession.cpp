@@ -15,6 +15,8 @@ std::string RefuseText(const Refuse& refuse) {
         return "The session is full";
     case RefuseReason::SeatTaken:
         return "The players asked for are taken in that session";
+    case RefuseReason::WrongPassword:
+        return "Wrong password";
     }
     return "Refused by the host";
 }
@@ -52,6 +54,7 @@ void JoinSession::Connected(ENetPeer*) {
     hostHeard_ = Clock::now();
     acknowledgedAtConnect_ = server_->lastReceiveTime;
     datagramAt_ = hostHeard_;
+    answered_.reset(); // a new connection, a new challenge
     // The host answered; its welcome is on the way, however lossy the link.
     connectDeadline_ =
         std::max(connectDeadline_, hostHeard_ + std::chrono::milliseconds(settings_.welcomeMs));
@@ -93,6 +96,8 @@ void JoinSession::Take(ENetPeer*, const net::Message& message) {
         battleUnderWay_ = welcome->battleUnderWay;
         SetPeerSecret(*server_, welcome->secret);
         phase_ = Phase::Menu;
+    } else if (const auto* challenge = std::get_if<net::Challenge>(&message)) {
+        AnswerChallenge(*challenge);
     } else if (const auto* refuse = std::get_if<Refuse>(&message)) {
         Fail(RefuseText(*refuse));
     } else if (const auto* roster = std::get_if<Roster>(&message)) {
@@ -115,6 +120,27 @@ void JoinSession::Take(ENetPeer*, const net::Message& message) {
         if (!hostLeft_) hostLeft_ = AwaitLastTicks(kHostMachine, *goodbye);
         EndOnceHostsTicksRun();
     }
+}
+
+void JoinSession::AnswerChallenge(const net::Challenge& challenge) {
+    if (answered_) {
+        // A loose copy of the one answered; another is not the host's to send.
+        if (*answered_ != challenge.nonce) counters_.refused.Count(Refusal::WrongWay);
+        return;
+    }
+    answered_ = challenge.nonce;
+    Proof proof; // all zeros without a word: the host refuses it
+    if (!settings_.password.empty()) {
+        try {
+            if (!key_ || key_->Salt() != challenge.salt)
+                key_ = std::make_unique<PasswordKey>(settings_.password, challenge.salt);
+        } catch (const std::exception& error) {
+            Fail(error.what());
+            return;
+        }
+        proof = key_->Answer(challenge.nonce);
+    }
+    transport_->Send(server_, proof, settings_.protocolVersion);
 }
 
 void JoinSession::EndOnceHostsTicksRun() {

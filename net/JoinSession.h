@@ -2,6 +2,9 @@
 // A joined machine's part of a session: connecting to the host, waiting for its welcome over
 // a lossy link, and then following the host: its roster, its starts, its drops and its end.
 
+#include <memory>
+
+#include "net/PasswordProof.h"
 #include "net/Session.h"
 
 namespace net {
@@ -39,6 +42,7 @@ class JoinSession final : public Session {
     // A connection attempt to the host.
     bool Connect();
     void SendHello();
+    void AnswerChallenge(const net::Challenge& challenge);
     std::string HostName() const;
     // The host said goodbye: the session ends once this machine has run the ticks it named,
     // or the short wait for them is over; an end, not a lost host.
@@ -57,6 +61,10 @@ class JoinSession final : public Session {
     std::uint32_t acknowledgedAtConnect_ = 0;
     Clock::time_point datagramAt_{};
     std::uint64_t datagrams_ = 0;
+    // The challenge this connection answered (it gets one), and the key from our word and the
+    // host's salt, kept for a connection made afresh.
+    std::optional<std::array<std::uint8_t, kNonceBytes>> answered_;
+    std::unique_ptr<PasswordKey> key_;
 };
 
 } // namespace net

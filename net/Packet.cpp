@@ -56,7 +56,7 @@ void Write(PacketWriter& w, const Refuse& m) {
 }
 void Read(PacketReader& r, Refuse& m) {
     const std::uint8_t reason = r.U8();
-    r.Require(reason >= 1 && reason <= 3);
+    r.Require(reason >= 1 && reason <= 4);
     m.reason = RefuseReason(reason);
     m.hostVersion = r.U8();
 }
@@ -278,6 +278,32 @@ void Write(PacketWriter& w, const Trip& m) {
 }
 void Read(PacketReader& r, Trip& m) {
     m.othersRoundTripMs = r.U16();
+}
+
+template <std::size_t Size>
+void WriteBytes(PacketWriter& w, const std::array<std::uint8_t, Size>& a) {
+    for (std::uint8_t byte : a)
+        w.U8(byte);
+}
+template <std::size_t Size> void ReadBytes(PacketReader& r, std::array<std::uint8_t, Size>& a) {
+    for (std::uint8_t& byte : a)
+        byte = r.U8();
+}
+
+void Write(PacketWriter& w, const Challenge& m) {
+    WriteBytes(w, m.salt);
+    WriteBytes(w, m.nonce);
+}
+void Read(PacketReader& r, Challenge& m) {
+    ReadBytes(r, m.salt);
+    ReadBytes(r, m.nonce);
+}
+
+void Write(PacketWriter& w, const Proof& m) {
+    WriteBytes(w, m.mac);
+}
+void Read(PacketReader& r, Proof& m) {
+    ReadBytes(r, m.mac);
 }
 
 // Reads the body of kind `index` (from 0) into a message of that kind.

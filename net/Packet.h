@@ -3,6 +3,7 @@
 // packet is taken only if every size, kind and value is one this version writes; anything else
 // is reported as an error and never half-used.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,7 +17,7 @@
 
 namespace net {
 
-constexpr std::uint8_t kProtocolVersion = 5;
+constexpr std::uint8_t kProtocolVersion = 6;
 constexpr std::uint16_t kDefaultPort = 7493;
 constexpr std::uint8_t kPacketMagic[2] = {'S', 'B'}; // every encoded message starts so
 constexpr std::uint8_t kHostMachine = 1; // the host is machine 1 and welcomes only others
@@ -24,8 +25,17 @@ constexpr std::uint8_t kAllSeats = 0x0F; // bit n is player n + 1
 constexpr int kMaxMachines = 4;
 constexpr int kMaxTicksPerPacket = 32;
 constexpr std::size_t kMaxRulesBytes = 16;
+constexpr std::size_t kSaltBytes = 16;        // crypto_pwhash_SALTBYTES
+constexpr std::size_t kNonceBytes = 32;       // the challenge a proof answers
+constexpr std::size_t kProofBytes = 32;       // crypto_auth_BYTES
+constexpr std::size_t kLongestPassword = 256; // bytes; the options and the settings file keep to it
 
-enum class RefuseReason : std::uint8_t { VersionMismatch = 1, Full = 2, SeatTaken = 3 };
+enum class RefuseReason : std::uint8_t {
+    VersionMismatch = 1,
+    Full = 2,
+    SeatTaken = 3,
+    WrongPassword = 4,
+};
 enum class StopReason : std::uint8_t { Desync = 1, HostLeft = 2 };
 
 // A machine asks to join, claiming seats (0: whichever are free).
@@ -128,8 +138,22 @@ struct Trip {
     friend bool operator==(const Trip&, const Trip&) = default;
 };
 
+// A host with a password answers a hello with this: the salt its key was derived with (one per
+// session) and a nonce new to this connection, which the proof must answer.
+struct Challenge {
+    std::array<std::uint8_t, kSaltBytes> salt{};
+    std::array<std::uint8_t, kNonceBytes> nonce{};
+    friend bool operator==(const Challenge&, const Challenge&) = default;
+};
+// The joiner's answer: the nonce's keyed hash under the key derived from its word and the salt
+// (all zeros from a joiner without a word). The word itself never travels.
+struct Proof {
+    std::array<std::uint8_t, kProofBytes> mac{};
+    friend bool operator==(const Proof&, const Proof&) = default;
+};
+
 using Message = std::variant<Hello, Welcome, Refuse, Roster, StartBattle, ReturnToMenu, Bundle,
-                             Digest, Drop, Goodbye, Trip>;
+                             Digest, Drop, Goodbye, Trip, Challenge, Proof>;
 
 struct Decoded {
     std::optional<Message> message;

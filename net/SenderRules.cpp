@@ -45,8 +45,17 @@ std::uint64_t RefusalCounts::Total() const {
 std::optional<Refusal> Judge(Role receiver, const Message& message, const Sender& sender) {
     const bool host = receiver == Role::Host;
     // What each role hears only from the other.
-    if (host ? Is<Welcome, Refuse, Roster, StartBattle, Drop>(message) : Is<Hello>(message))
+    if (host ? Is<Welcome, Refuse, Roster, StartBattle, Drop, Challenge>(message)
+             : Is<Hello, Proof>(message))
         return Refusal::WrongWay;
+    // A challenge comes before the welcome; a proof answers one, once: a connection gets one
+    // guess at the word.
+    if (Is<Challenge>(message))
+        return sender.welcomed ? std::optional(Refusal::WrongWay) : std::nullopt;
+    if (Is<Proof>(message))
+        return sender.welcomed || !sender.challenged || sender.proofTaken
+                   ? std::optional(Refusal::WrongWay)
+                   : std::nullopt;
     // A joiner says hello again while its welcome is late, and the host may then send a copy
     // of the welcome, which the joiner checks against the one it took; a refusal comes once.
     if (Is<Hello, Welcome>(message)) return std::nullopt;

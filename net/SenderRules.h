@@ -13,7 +13,9 @@ namespace net {
 
 enum class Refusal : std::uint8_t {
     BeforeWelcome, // anything but a hello (or, to a joiner, its welcome) before the welcome
-    WrongWay,      // a kind that only the other role sends, or a second hello or welcome
+    // A kind that only the other role sends, a second welcome, a challenge after the welcome,
+    // or a proof not asked for or a second one.
+    WrongWay,
     Forged,        // commands for seats the sender does not drive
     NotInBattle,   // commands, digests or a stop from a machine with no part in that battle
     SplitGroup,    // a joined machine's commands not for exactly its seats in the battle
@@ -28,6 +30,9 @@ struct Sender {
     bool welcomed = false;
     std::uint8_t seats = 0;         // the seats it drives in the session
     std::uint8_t seatsInBattle = 0; // the seats it supplies to the battle the message names
+    // Hosting: a challenge went to it, and its proof has come.
+    bool challenged = false;
+    bool proofTaken = false;
 };
 
 enum class Role { Host, Joiner };

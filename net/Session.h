@@ -30,6 +30,9 @@ struct SessionSettings {
     std::uint16_t port = kDefaultPort;               // hosting: 0 takes any free port
     std::uint8_t seats = 0;                          // claimed seats; 0 takes the defaults
     std::uint8_t protocolVersion = kProtocolVersion; // only tests speak another
+    // Hosting: the word a joiner must prove it knows (empty: anyone may join); joining: the
+    // word to prove. It never goes on the wire, into a log or a recording.
+    std::string password;
     // Joining: for the host to answer at all. ENet repeats a lost connect for several seconds
     // on its own, so a lossy link needs this long.
     std::uint32_t connectTimeoutMs = 10000;
@@ -59,6 +62,7 @@ struct SessionCounters {
     std::uint64_t forged = 0;    // bare datagrams without the secret of the address they came from
     RefusalCounts refused;       // well-formed, but against the rules of who may send what
     std::uint64_t digestsMatched = 0;
+    std::uint64_t wrongPasswords = 0; // hosting: proofs that did not match, each refused
 };
 
 class Session {

@@ -77,7 +77,7 @@ std::string SessionDriver::Figures() const {
         << (seconds > 0 ? double(session_->BytesSent()) / seconds : 0.0) << " input_delay "
         << lastDelay_ << " max_input_delay " << maxDelay_ << " digests_matched "
         << counters.digestsMatched << " malformed " << counters.malformed << " forged_datagrams "
-        << counters.forged;
+        << counters.forged << " wrong_passwords " << counters.wrongPasswords;
     for (std::size_t kind = 0; kind < net::kRefusalKinds; ++kind)
         out << ' ' << net::RefusalName(net::Refusal(kind)) << ' ' << counters.refused.counts[kind];
     return out.str();

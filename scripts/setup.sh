@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config ccache clang-format
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
-    libenet-dev libtomlplusplus-dev libimgui-dev
+    libenet-dev libsodium-dev libtomlplusplus-dev libimgui-dev
     libx11-dev libxrandr-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev

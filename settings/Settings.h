@@ -42,6 +42,7 @@ struct Settings {
     std::uint8_t players = 0; // seat bits; 0 takes the session's defaults
     int rollback = 0;         // ticks a session may run on guesses (the table's default is 8)
     int inputDelay = 0;       // with rollback: ticks between a sample and its tick
+    std::string password;     // hosting: the word asked; joining: the word given; empty: none
 
     int matchRounds = 0;  // rounds to win a match; 0 plays single battles
     int roundSeconds = 0; // a match's round time limit; 0: none (the table's default is 90)

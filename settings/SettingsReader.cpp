@@ -219,6 +219,13 @@ class Reader {
         }
         const auto text = node.value_exact<std::string>();
         if (!text) return what + " must be text in quotes" + Found(node);
+        // A secret is never quoted back: messages go to the terminal and to logs.
+        if (row.type == SettingType::Secret) {
+            if (text->size() < std::size_t(row.low) || text->size() > std::size_t(row.high))
+                return what + " must be text of " + std::to_string(row.low) + " to " +
+                       std::to_string(row.high) + " bytes";
+            return SettingValue(*text);
+        }
         switch (row.type) {
         case SettingType::Choice: {
             std::string names;

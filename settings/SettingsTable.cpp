@@ -57,6 +57,10 @@ constexpr Access kHost{
     [](const Settings& s, int) { return SettingValue(s.lastHost); },
     [](Settings& s, int, const SettingValue& value) { s.lastHost = std::get<std::string>(value); }};
 
+constexpr Access kPassword{
+    [](const Settings& s, int) { return SettingValue(s.password); },
+    [](Settings& s, int, const SettingValue& value) { s.password = std::get<std::string>(value); }};
+
 // Read only: the preset's keys, which the players' own keys then go over.
 constexpr Access kPreset{[](const Settings& s, int) {
                              const auto& presets = KeyPresets();
@@ -163,6 +167,9 @@ constexpr std::array kRows{
         Field<&Settings::inputDelay>(),
         "with rollback, ticks between a key and the tick this machine's players act on: fewer "
         "corrections, a later ship"),
+    Row("network", "password", T::Secret, 1, std::int64_t(net::kLongestPassword), 0, kPassword,
+        "hosting: the word a joiner must give; joining: the word to give; unless `--password` "
+        "says"),
     Row("match", "rounds", T::Whole, 0, BattleRules::kMostRoundsToWin, 0,
         Field<&Settings::matchRounds>(), "rounds to win a match; 0: single battles"),
     Row("match", "round_seconds", T::Whole, 0, BattleRules::kMostRoundSeconds,
@@ -199,8 +206,9 @@ Settings::Settings() : keys(ClassicKeys()) {
         if (!row.written || row.type == SettingType::Key) continue;
         for (int n = 0; n < row.count; ++n)
             row.set(*this, n,
-                    row.type == SettingType::Host ? SettingValue(std::string())
-                                                  : SettingValue(row.byDefault));
+                    row.type == SettingType::Host || row.type == SettingType::Secret
+                        ? SettingValue(std::string())
+                        : SettingValue(row.byDefault));
     }
 }
 
@@ -272,6 +280,11 @@ std::string SettingsReference() {
             break;
         case SettingType::Players:
             values = "players 1 to 4";
+            byDefault = "none";
+            break;
+        case SettingType::Secret:
+            values =
+                "text of " + std::to_string(row.low) + " to " + std::to_string(row.high) + " bytes";
             byDefault = "none";
             break;
         }

@@ -45,9 +45,9 @@ std::string PlayersText(std::int64_t seats) {
 // The value as the file spells it; empty for one the file cannot hold, which is left out (no
 // host, no players, no window size).
 std::string Spelled(const SettingRow& row, const SettingValue& value) {
-    if (row.type == SettingType::Host) {
-        const auto& host = std::get<std::string>(value);
-        return host.empty() ? "" : Quoted(host);
+    if (row.type == SettingType::Host || row.type == SettingType::Secret) {
+        const auto& text = std::get<std::string>(value);
+        return text.empty() ? "" : Quoted(text);
     }
     const std::int64_t number = std::get<std::int64_t>(value);
     switch (row.type) {
@@ -62,6 +62,7 @@ std::string Spelled(const SettingRow& row, const SettingValue& value) {
     case SettingType::Players:
         return number ? Quoted(PlayersText(number)) : "";
     case SettingType::Host:
+    case SettingType::Secret:
         break;
     }
     return "";

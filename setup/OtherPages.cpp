@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "net/Packet.h"
 #include "settings/SettingsTable.h"
 #include "setup/SetupPages.h"
 #include "setup/SetupUi.h"
@@ -110,6 +111,18 @@ void DrawNetworkPage(SetupState& state) {
         const OnSilver onSilver;
         if (ImGui::InputText("##host", host, sizeof host)) s.lastHost = host;
     }
+    Label("Password", kLabelWidth);
+    ImGui::SetNextItemWidth(300);
+    // As many bytes as the file and the game take; shown as dots, kept as written.
+    char password[net::kLongestPassword + 1] = {};
+    s.password.copy(password, sizeof password - 1);
+    {
+        const OnSilver onSilver;
+        if (ImGui::InputText("##password", password, sizeof password, ImGuiInputTextFlags_Password))
+            s.password = password;
+    }
+    ImGui::TextDisabled("Hosting: the word joiners must give; joining: the host's word; "
+                        "empty: none");
     Label("Players here", kLabelWidth);
     for (int seat = 0; seat < kPlayerCount; ++seat) {
         bool plays = SeatPlays(s, seat);

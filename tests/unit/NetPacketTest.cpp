@@ -1,6 +1,7 @@
 // The session's packets: every message survives its own bytes, and nothing else gets through.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,12 @@ TickCommand Command(std::uint8_t p1, std::uint8_t p2, std::uint8_t p3, std::uint
     command.Players = {ShipCommand{p1}, ShipCommand{p2}, ShipCommand{p3}, ShipCommand{p4}};
     command.Escape = escape;
     return command;
+}
+
+template <std::size_t Size> std::array<std::uint8_t, Size> Filled(std::uint8_t byte) {
+    std::array<std::uint8_t, Size> bytes;
+    bytes.fill(byte);
+    return bytes;
 }
 
 std::vector<Message> EveryKind() {
@@ -51,6 +58,11 @@ std::vector<Message> EveryKind() {
         Goodbye{65535, UINT32_MAX},
         Trip{0},
         Trip{65535},
+        Refuse{RefuseReason::WrongPassword, kProtocolVersion},
+        Challenge{},
+        Challenge{Filled<kSaltBytes>(0xA5), Filled<kNonceBytes>(0xFF)},
+        Proof{},
+        Proof{Filled<kProofBytes>(0x5A)},
     };
 }
 
@@ -69,6 +81,13 @@ std::vector<std::uint8_t> Packet(int kind, std::initializer_list<int> body) {
     return bytes;
 }
 
+// A packet of this version whose body is `size` bytes.
+std::vector<std::uint8_t> Sized(int kind, std::size_t size) {
+    std::vector<std::uint8_t> bytes = Bytes({'S', 'B', kProtocolVersion, kind});
+    bytes.resize(bytes.size() + size, 0x11);
+    return bytes;
+}
+
 // Random messages of every kind, each one this version may send: keys held for a few ticks
 // or changing every tick, ticks near 0 and near the top, runs short and full.
 class RandomMessages {
@@ -84,7 +103,7 @@ class RandomMessages {
                            MakeSecret(std::uint32_t(Between(0, 0x7FFFFFFF)) * 2 + 1),
                            std::uint16_t(Between(0, 65535))};
         case 2:
-            return Refuse{RefuseReason(Between(1, 3)), std::uint8_t(Between(0, 255))};
+            return Refuse{RefuseReason(Between(1, 4)), std::uint8_t(Between(0, 255))};
         case 3:
             return NextRoster();
         case 4: {
@@ -110,12 +129,27 @@ class RandomMessages {
             const std::uint16_t battle = std::uint16_t(Between(0, 3) == 0 ? 0 : Between(1, 65535));
             return Goodbye{battle, battle == 0 ? 0 : Tick()};
         }
-        default:
+        case 10:
             return Trip{std::uint16_t(Between(0, 65535))};
+        case 11: {
+            Challenge m;
+            RandomBytes(m.salt);
+            RandomBytes(m.nonce);
+            return m;
+        }
+        default: {
+            Proof m;
+            RandomBytes(m.mac);
+            return m;
+        }
         }
     }
 
   private:
+    template <std::size_t Size> void RandomBytes(std::array<std::uint8_t, Size>& bytes) {
+        for (std::uint8_t& byte : bytes)
+            byte = std::uint8_t(Between(0, 255));
+    }
     int Between(int low, int high) { return std::uniform_int_distribution(low, high)(random_); }
     std::uint8_t Seats(bool noneToo) { return std::uint8_t(Between(noneToo ? 0 : 1, kAllSeats)); }
     // Small ticks, large ones and the very last.
@@ -333,7 +367,7 @@ TEST(NetPacket, MalformedPacketsAreRefusedWithTheirReason) {
         {"other magic", Bytes({'S', 'C', v, 10}), DecodeError::BadMagic},
         {"other version", Bytes({'S', 'B', v + 1, 1, 0}), DecodeError::OtherVersion},
         {"kind 0", Packet(0, {}), DecodeError::UnknownKind},
-        {"kind 12", Packet(12, {}), DecodeError::UnknownKind},
+        {"kind 14", Packet(14, {}), DecodeError::UnknownKind},
         {"kind 255", Packet(255, {0}), DecodeError::UnknownKind},
         {"hello with no body", Packet(1, {}), DecodeError::BadSize},
         {"hello claims seat 5", Packet(1, {0x10}), DecodeError::BadValue},
@@ -346,7 +380,7 @@ TEST(NetPacket, MalformedPacketsAreRefusedWithTheirReason) {
          DecodeError::BadValue},
         {"welcome with no battle", Packet(2, {2, 1, 1, 0, 0, 0x40}), DecodeError::BadSize},
         {"refuse reason 0", Packet(3, {0, 1}), DecodeError::BadValue},
-        {"refuse reason 4", Packet(3, {4, 1}), DecodeError::BadValue},
+        {"refuse reason 5", Packet(3, {5, 1}), DecodeError::BadValue},
         {"refuse one byte short", Packet(3, {1}), DecodeError::BadSize},
         {"empty roster", Packet(4, {0}), DecodeError::BadValue},
         {"roster of five", Packet(4, {5, 1, 1, 2, 2, 3, 4, 4, 8, 2, 0}), DecodeError::BadValue},
@@ -423,6 +457,18 @@ TEST(NetPacket, MalformedPacketsAreRefusedWithTheirReason) {
          DecodeError::BadValue},
         {"trip one byte short", Packet(11, {0}), DecodeError::BadSize},
         {"trip one byte long", Packet(11, {0, 0, 0}), DecodeError::BadSize},
+        // A challenge is 16 bytes of salt and 32 of nonce; a proof 32 bytes of keyed hash.
+        {"challenge with no body", Packet(12, {}), DecodeError::BadSize},
+        {"challenge without its nonce", Sized(12, kSaltBytes), DecodeError::BadSize},
+        {"challenge one byte short", Sized(12, kSaltBytes + kNonceBytes - 1), DecodeError::BadSize},
+        {"challenge one byte long", Sized(12, kSaltBytes + kNonceBytes + 1), DecodeError::BadSize},
+        {"challenge with a proof's size", Sized(12, kProofBytes), DecodeError::BadSize},
+        {"proof with no body", Packet(13, {}), DecodeError::BadSize},
+        {"proof one byte short", Sized(13, kProofBytes - 1), DecodeError::BadSize},
+        {"proof one byte long", Sized(13, kProofBytes + 1), DecodeError::BadSize},
+        {"proof with a challenge's size", Sized(13, kSaltBytes + kNonceBytes),
+         DecodeError::BadSize},
+        {"proof of one byte", Packet(13, {0}), DecodeError::BadSize},
     };
     for (const Case& c : cases) {
         const Decoded decoded = Decode(c.bytes);

@@ -19,6 +19,9 @@ constexpr Sender kWaiting{true, 0b0100, 0};
 // To a joined machine driving player 2: the host, with every other seat, three in the battle.
 constexpr Sender kHostBeforeWelcome{false, 0b1101, 0b0101};
 constexpr Sender kHost{true, 0b1101, 0b0101};
+// To a host with a password: a connection that has its challenge, and one whose proof came.
+constexpr Sender kChallenged{false, 0, 0, true, false};
+constexpr Sender kProved{false, 0, 0, true, true};
 
 Bundle BundleOf(std::initializer_list<std::uint8_t> runSeats) {
     Bundle bundle{1, 0, 0, {}};
@@ -69,6 +72,16 @@ TEST(NetSenderRules, EachMessageIsTakenOnlyFromWhoMaySendIt) {
         {"a stop only the host may give", Role::Host, hostLeft, kPlaying, Refusal::WrongWay},
         {"a trip", Role::Host, Trip{}, kWaiting, std::nullopt},
         {"a goodbye", Role::Host, Goodbye{}, kWaiting, std::nullopt},
+        // The password: one proof, to a challenge, before the welcome.
+        {"a proof to its challenge", Role::Host, Proof{}, kChallenged, std::nullopt},
+        {"a proof unasked for", Role::Host, Proof{}, kStranger, Refusal::WrongWay},
+        {"a second proof", Role::Host, Proof{}, kProved, Refusal::WrongWay},
+        {"a proof once welcomed", Role::Host, Proof{}, kPlaying, Refusal::WrongWay},
+        {"a hello again, its proof taken", Role::Host, Hello{0}, kProved, std::nullopt},
+        {"commands after a challenge", Role::Host, BundleOf({0b1010}), kChallenged,
+         Refusal::BeforeWelcome},
+        {"a challenge from a stranger", Role::Host, Challenge{}, kStranger, Refusal::WrongWay},
+        {"a challenge from a joined machine", Role::Host, Challenge{}, kPlaying, Refusal::WrongWay},
         // To a joined machine.
         {"its welcome", Role::Joiner, Welcome{2, 0b0010}, kHostBeforeWelcome, std::nullopt},
         {"its refusal", Role::Joiner, Refuse{}, kHostBeforeWelcome, std::nullopt},
@@ -89,6 +102,10 @@ TEST(NetSenderRules, EachMessageIsTakenOnlyFromWhoMaySendIt) {
         {"the host's stop", Role::Joiner, hostLeft, kHost, std::nullopt},
         {"a digest", Role::Joiner, digest, kHost, std::nullopt},
         {"a goodbye", Role::Joiner, Goodbye{}, kHost, std::nullopt},
+        {"its challenge", Role::Joiner, Challenge{}, kHostBeforeWelcome, std::nullopt},
+        {"a challenge after the welcome", Role::Joiner, Challenge{}, kHost, Refusal::WrongWay},
+        {"a proof", Role::Joiner, Proof{}, kHostBeforeWelcome, Refusal::WrongWay},
+        {"a proof after the welcome", Role::Joiner, Proof{}, kHost, Refusal::WrongWay},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Judge(c.receiver, c.message, c.sender), c.refusal) << c.what;

@@ -9,6 +9,7 @@
 
 #include "app/Options.h"
 #include "app/Version.h"
+#include "net/Packet.h"
 
 namespace {
 
@@ -422,5 +423,54 @@ TEST(CommandLineTest, MatchAndPilotsGoOverTheSettingsFiles) {
         }
         EXPECT_EQ(rules.Seat(3), c.seat3);
         EXPECT_EQ(rules.Seat(4), c.seat4);
+    }
+}
+
+// --password goes over the settings file's word, hosting and joining alike; a bad one is
+// refused without being quoted back.
+TEST(CommandLineTest, APasswordComesFromTheCommandLineElseTheSettingsFile) {
+    const std::string longest(net::kLongestPassword, 'w');
+    const std::string tooLong(net::kLongestPassword + 1, 'w');
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string fileWord;
+        std::string password; // the session's
+        std::string error;    // part of the message; "" when the arguments are good
+    };
+    const std::vector<Case> cases = {
+        {{"--host"}, "", "", ""},
+        {{"--host"}, "from file", "from file", ""},
+        {{"--host", "--password", "given"}, "from file", "given", ""},
+        {{"--join", "a", "--password=given here"}, "", "given here", ""},
+        {{"--join", "a"}, "from file", "from file", ""},
+        {{"--join", "a", "--password", " Spaced "}, "", " Spaced ", ""},
+        {{"--host", "--password", longest}, "", longest, ""},
+        {{"--host", "--password", tooLong}, "", "", "longer than 256 bytes"},
+        {{"--host", "--password", ""}, "", "", "empty"},
+        {{"--host", "--password"}, "", "", "needs a value"},
+        {{"--password", "given"}, "", "", "--password needs --host or --join"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (std::string_view arg : c.args)
+            joined += std::string(arg.substr(0, 20)) + " ";
+        SCOPED_TRACE("args: " + joined);
+        const CommandLine line = ParseCommandLine(c.args);
+        if (!c.error.empty()) {
+            EXPECT_EQ(line.action, CommandLineAction::Fail);
+            EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+            EXPECT_EQ(line.error.find("www"), std::string::npos) << "the word is not quoted";
+            EXPECT_EQ(line.error.find("given"), std::string::npos) << "the word is not quoted";
+            continue;
+        }
+        ASSERT_EQ(line.action, CommandLineAction::Play) << line.error;
+        settings::Settings chosen;
+        chosen.lastHost = "a";
+        chosen.password = c.fileWord;
+        const auto result = ChosenSession(line.options, chosen);
+        ASSERT_TRUE(std::holds_alternative<std::optional<SessionChoice>>(result));
+        const auto& session = std::get<std::optional<SessionChoice>>(result);
+        ASSERT_TRUE(session);
+        EXPECT_EQ(session->password, c.password);
     }
 }

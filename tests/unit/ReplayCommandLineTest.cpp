@@ -48,6 +48,14 @@ TEST(ReplayCommandLineTest, ReadsTheScriptAndEveryOptionsValue) {
     ASSERT_TRUE(joining.arguments.join);
     EXPECT_EQ(joining.arguments.join->host, "host.lan");
     EXPECT_EQ(joining.arguments.join->port, 7600);
+    EXPECT_FALSE(joining.arguments.password) << "none unless given";
+    for (const auto& words :
+         {std::vector<std::string_view>{"p", "--join", "h", "--password", "a b"},
+          std::vector<std::string_view>{"p", "--host", "0", "--password=a b"}}) {
+        const ReplayCommandLine withWord = ParseReplayCommandLine(words);
+        ASSERT_EQ(withWord.error, "") << Joined(words);
+        EXPECT_EQ(withWord.arguments.password, std::optional<std::string>("a b")) << Joined(words);
+    }
     EXPECT_EQ(ParseReplayCommandLine(std::vector<std::string_view>{"--host", "7600", "p"})
                   .arguments.hostPort,
               std::optional<std::uint16_t>(7600));
@@ -56,6 +64,7 @@ TEST(ReplayCommandLineTest, ReadsTheScriptAndEveryOptionsValue) {
 }
 
 TEST(ReplayCommandLineTest, RefusesWhatTheRulesDoNotAllow) {
+    const std::string tooLong(257, 'w');
     const std::vector<Case> cases = {
         {{}, "no script"},
         {{"a", "b"}, "unexpected argument 'b'"},
@@ -77,6 +86,10 @@ TEST(ReplayCommandLineTest, RefusesWhatTheRulesDoNotAllow) {
         {{"a", "--sync-test", "-1"}, "not a number of ticks from 1 to 16"},
         {{"a", "--sync-test", "8x"}, "not a number of ticks from 1 to 16"},
         {{"a", "--sync-test"}, "needs a value"},
+        {{"a", "--password", "w"}, "--password needs --host or --join"},
+        {{"a", "--host", "0", "--password", ""}, "empty"},
+        {{"a", "--host", "0", "--password"}, "needs a value"},
+        {{"a", "--join", "h", "--password", tooLong}, "longer than 256 bytes"},
     };
     for (const Case& c : cases) {
         const ReplayCommandLine line = ParseReplayCommandLine(c.args);

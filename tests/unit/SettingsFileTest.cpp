@@ -195,6 +195,23 @@ const std::vector<FileCase>& FileCases() {
           "16: display.mode is", "20: network.port must be a whole number from 1 to 65535",
           "24: pilots.1 is", "28: match.rounds must be a whole number from 0 to 99, not 100",
           "29: unknown setting 'extra' in [match]"}},
+        // The player's word is kept exactly as written, and never quoted back in a message.
+        {"a password as written",
+         "[network]\npassword = \"Rose \\\"bud\\\" \u00fcn\\t end \"\n",
+         [](Settings& s) { s.password = "Rose \"bud\" \u00fcn\t end "; },
+         {}},
+        {"passwords the file cannot hold",
+         "[network]\npassword = \"\"\n[match]\nrounds = 2\n",
+         [](Settings& s) { s.matchRounds = 2; },
+         {"2: network.password must be text of 1 to 256 bytes; keeping the default"}},
+        {"a password too long",
+         "[network]\npassword = \"" + std::string(257, 'w') + "\"\n",
+         NoChange,
+         {"2: network.password must be text of 1 to 256 bytes; keeping the default"}},
+        {"a password that is a number",
+         "[network]\npassword = 1234\n",
+         NoChange,
+         {"2: network.password must be text in quotes, not 1234"}},
         // A line that breaks the syntax is left aside; the rest of the file still counts.
         {"a typo in a value",
          "[sound]\nvolume = 60x\nbalance = true\n[match]\nrounds = 2\n",
@@ -449,6 +466,8 @@ TEST(SettingsFileTest, WrittenSettingsReadBackTheSame) {
         s.port = std::uint16_t(1 + seed * 327);
         s.lastHost = seed % 3 ? "host" + std::to_string(seed) + ".battle.test" : "";
         s.players = std::uint8_t(seed % 16);
+        // Quotes, backslashes, control characters and other scripts, as a player may type.
+        s.password = seed % 4 ? "w\"o\\r\td " + std::to_string(seed) + " \u00e9\u2713" : "";
         s.matchRounds = int(seed % (BattleRules::kMostRoundsToWin + 1));
         s.roundSeconds = int(seed * 7 % (BattleRules::kMostRoundSeconds + 1));
         s.pilots = {PilotLevel(seed % 5), PilotLevel((seed / 5) % 5), PilotLevel((seed / 25) % 5),
