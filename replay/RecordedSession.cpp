@@ -105,7 +105,9 @@ void RecordedSession::BattleTickDone(const TGameForm& form) {
     frame_.reset();
     ++battleTicks_;
     const std::uint64_t digest = SharedStateDigest(form);
+    if (tickDigest_) caughtUp_.emplace_back(lastFrame_, *tickDigest_);
     tickDigest_ = digest;
+    lastFrame_ = form.FrameCount;
     if (form.FrameCount != done.entry.frame)
         return Part(done.line, "battle frame " + std::to_string(done.entry.frame) +
                                    ": the replay ran frame " + std::to_string(form.FrameCount));

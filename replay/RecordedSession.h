@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/SessionLink.h"
 #include "net/JournalLines.h"
@@ -30,6 +31,10 @@ class RecordedSession : public SessionLink {
     // The shared digest after the battle tick of the last frame period, if one ran on a
     // recorded line; asked once a period.
     std::optional<std::uint64_t> TakeTickDigest() { return std::exchange(tickDigest_, {}); }
+    // The frame counts and shared digests of the ticks the last period ran before its own.
+    std::vector<std::pair<std::int32_t, std::uint64_t>> TakeCaughtUp() {
+        return std::exchange(caughtUp_, {});
+    }
     std::int64_t BattleTicks() const { return battleTicks_; }
     std::int64_t DigestsChecked() const { return digestsChecked_; }
 
@@ -55,6 +60,8 @@ class RecordedSession : public SessionLink {
     std::optional<Recorded> frame_; // the battle tick under way
     bool ended_ = false;            // the session ended: the form plays on its own
     std::optional<std::uint64_t> tickDigest_;
+    std::int32_t lastFrame_ = 0; // of the tick tickDigest_ is of
+    std::vector<std::pair<std::int32_t, std::uint64_t>> caughtUp_;
     std::int64_t battleTicks_ = 0;
     std::int64_t digestsChecked_ = 0;
     std::optional<std::pair<int, std::string>> parted_; // the first line the replay left

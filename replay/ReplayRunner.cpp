@@ -115,10 +115,11 @@ void ReplayRunner::FramePeriod() {
     const bool ticked = game_.FramePeriod(active_);
     if (session_) session_->CheckPeriod();
     const auto shared = session_ ? session_->TakeTickDigest() : std::nullopt;
+    const auto caughtUp = session_ ? session_->TakeCaughtUp() : decltype(session_->TakeCaughtUp()){};
     if (ticked) {
         ++ticks_;
         if (options_.state) {
-            *options_.state << StateLine(ticks_, Form(), cues_, shared) << '\n';
+            *options_.state << StateLine(ticks_, Form(), cues_, shared, caughtUp) << '\n';
             if (!*options_.state)
                 throw std::runtime_error("cannot write " + options_.stateName + ": " +
                                          std::strerror(errno));

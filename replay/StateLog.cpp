@@ -53,7 +53,8 @@ void WriteSprites(JsonLine& line, TGameForm& form) {
 } // namespace
 
 std::string StateLine(long long tick, TGameForm& form, const std::vector<std::string>& cues,
-                      std::optional<std::uint64_t> shared) {
+                      std::optional<std::uint64_t> shared,
+                      std::span<const std::pair<std::int32_t, std::uint64_t>> caughtUp) {
     JsonLine line;
     line.Begin()
         .Field("tick", std::int64_t(tick))
@@ -76,6 +77,16 @@ std::string StateLine(long long tick, TGameForm& form, const std::vector<std::st
     if (shared) {
         std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(*shared));
         line.Field("shared", std::string_view(digest, 16));
+    }
+    if (!caughtUp.empty()) {
+        // "FRAME SHARED", as a recording's battle frame line names them.
+        line.BeginArray("caughtUp");
+        for (const auto& [frame, earlier] : caughtUp) {
+            std::snprintf(digest, sizeof digest, "%016llx",
+                          static_cast<unsigned long long>(earlier));
+            line.StringInArray(std::to_string(frame) + " " + std::string(digest, 16));
+        }
+        line.EndArray();
     }
     line.End();
     return line.Text();

@@ -80,7 +80,7 @@ cmp -s "$E2E_TMP/host.live" "$E2E_TMP/joiner.live" ||
 for name in host joiner; do
     "$REPLAY" "$E2E_TMP/$name.replay" --state "$E2E_TMP/$name.state" 2>"$E2E_TMP/$name-replay.err" ||
         e2e_fail "the $name's recording does not replay: $(cat "$E2E_TMP/$name-replay.err")"
-    jq -r 'select(.shared) | "\(.frameCount) \(.shared)"' "$E2E_TMP/$name.state" \
+    jq -r 'select(.shared) | ((.caughtUp // [])[]), "\(.frameCount) \(.shared)"' "$E2E_TMP/$name.state" \
         >"$E2E_TMP/$name.replayed"
     cmp -s "$E2E_TMP/$name.replayed" "$E2E_TMP/host.live" ||
         e2e_fail "the $name's replay parts from the live battles: $(diff "$E2E_TMP/$name.replayed" "$E2E_TMP/host.live" | head -3)"
