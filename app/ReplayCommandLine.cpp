@@ -18,9 +18,12 @@ std::string StoreText(std::optional<std::string>& target, std::optional<std::str
 
 constexpr long kSyncTestDeepest = 16;
 
-const std::array<OptionRow<ReplayArguments>, 13> kRunAndSessionRows{{
+const std::array<OptionRow<ReplayArguments>, 14> kRunAndSessionRows{{
     {"--state", OptionValue::Required, "FILE", "write one JSON line of state per tick to FILE",
      [](ReplayArguments& a, std::optional<std::string_view> v) { return StoreText(a.state, v); }},
+    {"--journal", OptionValue::Required, "FILE",
+     "in a session, write each confirmed battle tick's commands and shared digest to FILE",
+     [](ReplayArguments& a, std::optional<std::string_view> v) { return StoreText(a.journal, v); }},
     {"--shots", OptionValue::Required, "DIR", "write the frames the script asks for to DIR",
      [](ReplayArguments& a, std::optional<std::string_view> v) { return StoreText(a.shots, v); }},
     {"--audio", OptionValue::Required, "FILE", "write the mixed sound to FILE as WAV",

@@ -13,7 +13,7 @@
 
 struct ReplayArguments {
     std::string script;
-    std::optional<std::string> state, shots, audio, lastFrame, settings;
+    std::optional<std::string> state, shots, audio, lastFrame, settings, journal;
     bool printButtons = false;
     bool help = false, version = false; // --help, --version: nothing else is done
     // A network session: host on a port (0 takes any free one) or join one.

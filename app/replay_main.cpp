@@ -149,6 +149,19 @@ int main(int argc, char** argv) {
         chosen.keys = settings::PlayableKeys(chosen.keys); // as the game plays them
     }
 
+    std::ofstream journalFile;
+    if (a.journal) {
+        journalFile.open(*a.journal, std::ios::binary | std::ios::trunc);
+        if (!journalFile) {
+            std::cerr << kProgram << "cannot write " << *a.journal << ": " << std::strerror(errno)
+                      << "\n";
+            return 2;
+        }
+        if (network)
+            network->journal = [&journalFile](const std::string& line) {
+                journalFile << line << '\n';
+            };
+    }
     std::ofstream stateFile;
     ReplayOptions options;
     if (statePath) {

@@ -14,6 +14,7 @@ SessionDriver::SessionDriver(const SessionDriverSettings& settings, TGameForm& f
     if (!settings_.host && !session_->WaitUntilJoined())
         throw std::runtime_error(session_->Message());
     game_ = std::make_unique<net::NetworkGame>(*session_, form_);
+    game_->Journal = settings_.journal;
 }
 
 bool HeadlessTickMayRun(const Session& session, const net::NetworkGame& game, TGameScreen screen) {
@@ -78,6 +79,9 @@ std::string SessionDriver::Figures() const {
         << lastDelay_ << " max_input_delay " << maxDelay_ << " digests_matched "
         << counters.digestsMatched << " malformed " << counters.malformed << " forged_datagrams "
         << counters.forged << " wrong_passwords " << counters.wrongPasswords;
+    const net::NetworkGame::Rollbacks& rollbacks = game_->RollbackCounts();
+    out << " rollbacks " << rollbacks.corrections << " ticks_run_again " << rollbacks.ticksRunAgain
+        << " deepest_rollback " << rollbacks.deepest << " late_cues " << rollbacks.lateCues;
     for (std::size_t kind = 0; kind < net::kRefusalKinds; ++kind)
         out << ' ' << net::RefusalName(net::Refusal(kind)) << ' ' << counters.refused.counts[kind];
     return out.str();

@@ -21,6 +21,8 @@ struct SessionDriverSettings {
     bool realtime = false;              // at most 60 ticks a second, as a real game runs
     std::uint32_t stallLimitMs = 60000; // no progress this long ends the run with an error
     std::function<bool()> interrupted;  // true ends a wait for the session at once
+    // Told each line of the session's journal (see NetworkGame::Journal), when set.
+    std::function<void(const std::string&)> journal;
 };
 
 // Whether a headless machine of a session runs its next frame period now: when the game would

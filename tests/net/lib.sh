@@ -161,3 +161,67 @@ session_through_relay() {
     finish "${name}_joiner"
     same_battles "${name}_host" "${name}_joiner" "$ticks"
 }
+
+# changing_keys KEYS...: script lines that press and let go of the keys in turns of different
+# lengths, so that a guess that a player holds their keys goes wrong now and then.
+changing_keys() {
+    local n key
+    for n in $(seq 12); do
+        for key in "$@"; do
+            printf 'keydown %s\nrun %d\nkeyup %s\nrun %d\n' "$key" $((7 + n % 5)) "$key" $((3 + n % 4))
+        done
+    done
+}
+
+# confirmed NAME: a machine's journal of confirmed battle ticks, "FRAME COMMANDS DIGEST".
+confirmed() { awk '/^battle frame /{$1 = $2 = ""; print}' "$WORK/$1.journal"; }
+
+# same_confirmed A B MIN_TICKS: the machines confirmed the same commands and shared digests for
+# every battle tick both confirmed, each at least MIN_TICKS.
+same_confirmed() {
+    confirmed "$1" >"$WORK/$1.confirmed"
+    confirmed "$2" >"$WORK/$2.confirmed"
+    local a b common line
+    a=$(wc -l <"$WORK/$1.confirmed")
+    b=$(wc -l <"$WORK/$2.confirmed")
+    [ "$a" -ge "$3" ] || fail "$1 confirmed $a battle ticks, fewer than $3"
+    [ "$b" -ge "$3" ] || fail "$2 confirmed $b battle ticks, fewer than $3"
+    common=$((a < b ? a : b))
+    line=$(cmp <(head -n "$common" "$WORK/$1.confirmed") <(head -n "$common" "$WORK/$2.confirmed") |
+        awk '{print $NF}' || true)
+    [ -z "$line" ] || fail "$1 and $2 confirmed different ticks from their battle tick $line"
+}
+
+# figure NAME KEY: one number of a machine's session figures.
+figure() { figures "$1" | tr ' ' '\n' | awk -v key="$2" 'found {print; exit} $0 == key {found = 1}'; }
+
+# rollback_session NAME SEED TICKS MACHINES [RELAY_ARGS...]: a host and MACHINES - 1 joiners,
+# each joiner behind its own relay, all running ahead on guesses at 60 ticks a second, their
+# players pressing and letting go of keys; every pair must confirm the same ticks, and every
+# machine must have gone back over wrong guesses.
+rollback_session() {
+    local name=$1 seed=$2 ticks=$3 machines=$4 m
+    shift 4
+    local keys=("16 65" "72 74" "96 37" "107 100")
+    {
+        printf 'run 1\nmove 110 310\nmousedown left\nmouseup left\nrun 1\nmove 700 550\n'
+        changing_keys ${keys[0]}
+        printf 'run %d\nkeydown 27\nrun 2\nkeyup 27\nrun 30\n' "$ticks"
+    } >"$WORK/$name.replay"
+    host "${name}_host" "$WORK/$name.replay" --peers "$machines" --players 1 --rollback 8 \
+        --realtime --journal "$WORK/${name}_host.journal"
+    for m in $(seq 2 "$machines"); do
+        { changing_keys ${keys[$((m - 1))]}; printf 'run 1000000\n'; } \
+            >"$WORK/$name-join$m.replay"
+        relay "${name}_relay$m" "$HOST_PORT" "$((seed * 10 + m))" "$@"
+        join "${name}_joiner$m" "$WORK/$name-join$m.replay" "$RELAY_PORT" --players "$m" \
+            --rollback 8 --realtime --journal "$WORK/${name}_joiner$m.journal"
+    done
+    finish "${name}_host"
+    for m in $(seq 2 "$machines"); do finish "${name}_joiner$m"; done
+    for m in $(seq 2 "$machines"); do same_confirmed "${name}_host" "${name}_joiner$m" "$ticks"; done
+    for m in host $(seq 2 "$machines" | sed 's/^/joiner/'); do
+        [ "$(figure "${name}_$m" rollbacks)" -gt 0 ] || fail "${name}_$m never went back"
+        [ "$(figure "${name}_$m" input_delay)" = 0 ] || fail "${name}_$m ran its players late"
+    done
+}
