@@ -1,5 +1,6 @@
 #include "replay/SessionDriver.h"
 
+#include <ctime>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -81,7 +82,9 @@ std::string SessionDriver::Figures() const {
         << counters.forged << " wrong_passwords " << counters.wrongPasswords;
     const net::NetworkGame::Rollbacks& rollbacks = game_->RollbackCounts();
     out << " rollbacks " << rollbacks.corrections << " ticks_run_again " << rollbacks.ticksRunAgain
-        << " deepest_rollback " << rollbacks.deepest << " late_cues " << rollbacks.lateCues;
+        << " deepest_rollback " << rollbacks.deepest << " late_cues " << rollbacks.lateCues
+        << " cpu_us_per_frame "
+        << (ticks_ ? double(std::clock()) * 1e6 / CLOCKS_PER_SEC / double(ticks_) : 0.0);
     for (std::size_t kind = 0; kind < net::kRefusalKinds; ++kind)
         out << ' ' << net::RefusalName(net::Refusal(kind)) << ' ' << counters.refused.counts[kind];
     return out.str();
