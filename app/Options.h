@@ -79,7 +79,7 @@ struct SessionChoice {
     std::uint8_t players = 0; // 0 takes the session's defaults
     int rollback = 0;         // ticks it may run on guesses; 0: lockstep
     std::optional<int> inputDelay;
-    std::string password;     // hosting: the word asked; joining: the word given; empty: none
+    std::string password; // hosting: the word asked; joining: the word given; empty: none
 };
 // Nothing for a game on its own; an error message when --join names no host and neither does
 // the file.

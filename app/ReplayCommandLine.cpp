@@ -97,12 +97,12 @@ const std::array<OptionRow<ReplayArguments>, 14> kRunAndSessionRows{{
          return std::string();
      }},
 }};
-const auto kReplayTable = JoinRows(
-    JoinRows(JoinRows(InfoOptionRows<ReplayArguments>(
-                          "show the options and the script's lines, and exit"),
-                      kRunAndSessionRows),
-             RollbackOptionRows<ReplayArguments>()),
-    RuleOptionRows<ReplayArguments>());
+const auto kReplayTable =
+    JoinRows(JoinRows(JoinRows(InfoOptionRows<ReplayArguments>(
+                                   "show the options and the script's lines, and exit"),
+                               kRunAndSessionRows),
+                      RollbackOptionRows<ReplayArguments>()),
+             RuleOptionRows<ReplayArguments>());
 
 } // namespace
 

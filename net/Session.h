@@ -138,7 +138,9 @@ class Session {
 
     std::uint32_t NextTick() const;
     int InputDelay() const;
-    int RollbackWindow() const { return std::clamp(settings_.rollbackWindow, 0, kMaxRollbackWindow); }
+    int RollbackWindow() const {
+        return std::clamp(settings_.rollbackWindow, 0, kMaxRollbackWindow);
+    }
     const SessionCounters& Counters() const { return counters_; }
     std::uint64_t BytesSent() const { return transport_->BytesSent(); }
     std::uint64_t BytesReceived() const { return transport_->BytesReceived(); }

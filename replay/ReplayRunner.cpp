@@ -115,7 +115,8 @@ void ReplayRunner::FramePeriod() {
     const bool ticked = game_.FramePeriod(active_);
     if (session_) session_->CheckPeriod();
     const auto shared = session_ ? session_->TakeTickDigest() : std::nullopt;
-    const auto caughtUp = session_ ? session_->TakeCaughtUp() : decltype(session_->TakeCaughtUp()){};
+    const auto caughtUp =
+        session_ ? session_->TakeCaughtUp() : decltype(session_->TakeCaughtUp()){};
     if (ticked) {
         ++ticks_;
         if (options_.state) {

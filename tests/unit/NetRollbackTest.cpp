@@ -108,9 +108,9 @@ class RollbackNetwork {
                 for (std::size_t other = 1; other < seats.size(); ++other)
                     peers[std::uint8_t(other + 1)] = seats[other];
             }
-            machines.emplace_back(BattleExchange(start, seats[m], delay, std::move(peers), m == 0,
-                                                 {}, window),
-                                  seats[m], seed * 31 + unsigned(m));
+            machines.emplace_back(
+                BattleExchange(start, seats[m], delay, std::move(peers), m == 0, {}, window),
+                seats[m], seed * 31 + unsigned(m));
         }
     }
 
@@ -212,7 +212,7 @@ TEST(NetRollback, EveryMachineConfirmsTheSameTicksThroughDelayLossAndReordering)
         int delay;
         Link link;
     } const cases[] = {
-        {1, 0, {16, 0, 0}},    {4, 0, {30, 20, 0.1}},  {8, 0, {50, 50, 0.1}},
+        {1, 0, {16, 0, 0}},    {4, 0, {30, 20, 0.1}},   {8, 0, {50, 50, 0.1}},
         {8, 2, {100, 0, 0.1}}, {12, 0, {90, 60, 0.25}}, {8, 0, {0, 0, 0}},
     };
     const std::vector<std::vector<std::uint8_t>> groupings = {
