@@ -31,6 +31,10 @@ struct Options {
     bool join = false;
     std::optional<net::HostAndPort> joinAddress; // port 0 when HOST comes alone
     std::uint8_t players = 0;                    // seat bits; 0: not given
+    std::optional<std::string> name;             // --name: the hosted session's name
+    // --find [ADDRESS[:PORT]]: list the sessions that answer there, and exit.
+    bool find = false;
+    std::optional<std::string> findTarget;
     // --match N and --pilots LIST: the battle's rules; plain without them.
     BattleRules rules;
     // --round-seconds N: a match's round time limit, over the settings file's.
@@ -39,7 +43,7 @@ struct Options {
 };
 
 // What main() should do after reading the command line.
-enum class CommandLineAction { Play, ShowHelp, ShowVersion, Fail };
+enum class CommandLineAction { Play, ShowHelp, ShowVersion, Find, Fail };
 
 struct CommandLine {
     CommandLineAction action = CommandLineAction::Play;
@@ -73,6 +77,7 @@ struct SessionChoice {
     std::string hostName; // joining
     std::uint16_t port = 0;
     std::uint8_t players = 0; // 0 takes the session's defaults
+    std::string name;         // hosting: empty takes the machine's name
 };
 // Nothing for a game on its own; an error message when --join names no host and neither does
 // the file.

@@ -17,7 +17,9 @@ std::string StoreText(std::optional<std::string>& target, std::optional<std::str
 
 constexpr long kSyncTestDeepest = 16;
 
-const std::array<OptionRow<ReplayArguments>, 12> kRunAndSessionRows{{
+static_assert(net::kDiscoveryPort == 7494, "--discovery-port's help names it");
+
+const std::array<OptionRow<ReplayArguments>, 14> kRunAndSessionRows{{
     {"--state", OptionValue::Required, "FILE", "write one JSON line of state per tick to FILE",
      [](ReplayArguments& a, std::optional<std::string_view> v) { return StoreText(a.state, v); }},
     {"--shots", OptionValue::Required, "DIR", "write the frames the script asks for to DIR",
@@ -62,6 +64,24 @@ const std::array<OptionRow<ReplayArguments>, 12> kRunAndSessionRows{{
          const auto seats = net::ParsePlayers(*v);
          if (const auto* problem = std::get_if<std::string>(&seats)) return *problem;
          a.players = std::get<std::uint8_t>(seats);
+         return std::string();
+     }},
+    {"--name", OptionValue::Required, "NAME",
+     "hosting: the session's name that spacebattle --find shows (the machine's name if not "
+     "given)",
+     [](ReplayArguments& a, std::optional<std::string_view> v) {
+         return StoreSessionName(a.name, *v);
+     }},
+    {"--discovery-port", OptionValue::Required, "PORT",
+     "hosting: answer spacebattle --find on UDP PORT (0: not at all; 7494 if not given)",
+     [](ReplayArguments& a, std::optional<std::string_view> v) {
+         if (*v == "0") {
+             a.discoveryPort = 0;
+             return std::string();
+         }
+         const auto port = net::ParsePort(*v);
+         if (const auto* problem = std::get_if<std::string>(&port)) return *problem;
+         a.discoveryPort = std::get<std::uint16_t>(port);
          return std::string();
      }},
     {"--peers", OptionValue::Required, "N", "hosting: wait for N machines in all (1 to 4)",
@@ -114,6 +134,8 @@ ReplayCommandLine ParseReplayCommandLine(std::span<const std::string_view> args)
     if (a.rules.IsMatch())
         a.rules.RoundSeconds = a.roundSeconds.value_or(BattleRules::kDefaultRoundSeconds);
     if (error.empty() && a.peers && !a.hostPort) error = "--peers needs --host";
+    if (error.empty() && a.name && !a.hostPort) error = "--name needs --host";
+    if (error.empty() && a.discoveryPort && !a.hostPort) error = "--discovery-port needs --host";
     if (error.empty() && a.realtime && !network) error = "--realtime needs --host or --join";
     if (error.empty() && a.printButtons && args.size() != 1) error = "--print-buttons goes alone";
     if (error.empty() && !a.printButtons) {

@@ -1,7 +1,11 @@
 #pragma once
 // The rules between the session options, the same in the game and in the replay runner.
 
+#include <optional>
 #include <string>
+#include <string_view>
+
+#include "net/Discovery.h"
 
 // An error message, or "" when the combination is good.
 // `rules`: --match, --round-seconds or --pilots was given.
@@ -11,5 +15,14 @@ inline std::string SessionOptionProblem(bool host, bool join, bool players, bool
     // A session plays by the host's rules, which travel with each battle's start.
     if (rules && join)
         return "--match, --round-seconds and --pilots are the host's to choose, not a joiner's";
+    return {};
+}
+
+// --name: the session's name, as finders print it.
+inline std::string StoreSessionName(std::optional<std::string>& target, std::string_view value) {
+    if (!net::SessionNameValid(value))
+        return "'" + std::string(value) + "' is not a session name: 1 to " +
+               std::to_string(net::kMostNameBytes) + " printable characters without spaces";
+    target = std::string(value);
     return {};
 }

@@ -116,6 +116,8 @@ int main(int argc, char** argv) {
             network->session.port = a.join->port;
         }
         network->session.seats = a.players;
+        if (a.name) network->session.name = *a.name;
+        if (a.discoveryPort) network->session.discoveryPort = *a.discoveryPort;
         if (a.peers) network->peers = *a.peers;
     }
 

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "net/DiscoveryResponder.h"
 #include "net/Session.h"
 
 namespace net {
@@ -20,6 +21,9 @@ class HostSession final : public Session {
     // Connections not yet welcomed beyond this many make the oldest of them go, so that
     // however many one stranger opens, slots stay free for real joiners.
     static constexpr std::size_t kMostWaiting = 6;
+
+    // What a finder is told of this session.
+    SessionAnswer Describe() const;
 
   private:
     struct Remote {
@@ -89,6 +93,7 @@ class HostSession final : public Session {
     std::uint16_t nextBattle_ = 1;
     Clock::time_point startsRepeatedAt_{};
     std::mt19937 secrets_{std::random_device{}()};
+    DiscoveryResponder discovery_;
 };
 
 } // namespace net

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "net/BattleExchange.h"
+#include "net/Discovery.h"
 #include "net/EnetTransport.h"
 #include "net/Packet.h"
 #include "net/SenderRules.h"
@@ -29,6 +30,9 @@ struct SessionSettings {
     std::uint16_t port = kDefaultPort;               // hosting: 0 takes any free port
     std::uint8_t seats = 0;                          // claimed seats; 0 takes the defaults
     std::uint8_t protocolVersion = kProtocolVersion; // only tests speak another
+    std::string name;     // hosting: the session's name for finders; empty: the machine's name
+    std::string password; // empty: none asked
+    std::uint16_t discoveryPort = kDiscoveryPort; // hosting: finders are answered there; 0: not
     // Joining: for the host to answer at all. ENet repeats a lost connect for several seconds
     // on its own, so a lossy link needs this long.
     std::uint32_t connectTimeoutMs = 10000;

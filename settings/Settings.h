@@ -40,6 +40,7 @@ struct Settings {
     std::uint16_t port = 0;
     std::string lastHost;     // with its port or not; empty: none
     std::uint8_t players = 0; // seat bits; 0 takes the session's defaults
+    std::string sessionName;  // a hosted session's name for finders; empty: the machine's name
 
     int matchRounds = 0;  // rounds to win a match; 0 plays single battles
     int roundSeconds = 0; // a match's round time limit; 0: none (the table's default is 90)

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "net/Discovery.h"
 #include "net/Packet.h"
 #include "platform/VirtualKeys.h"
 #include "platform/sdl/KeyNames.h"
@@ -54,6 +55,11 @@ template <std::size_t Action> constexpr Access KeyOf() {
 constexpr Access kHost{
     [](const Settings& s, int) { return SettingValue(s.lastHost); },
     [](Settings& s, int, const SettingValue& value) { s.lastHost = std::get<std::string>(value); }};
+
+constexpr Access kSessionName{[](const Settings& s, int) { return SettingValue(s.sessionName); },
+                              [](Settings& s, int, const SettingValue& value) {
+                                  s.sessionName = std::get<std::string>(value);
+                              }};
 
 // Read only: the preset's keys, which the players' own keys then go over.
 constexpr Access kPreset{[](const Settings& s, int) {
@@ -153,6 +159,8 @@ constexpr std::array kRows{
         "the host `--join` alone joins, with `:PORT` or not"),
     Row("network", "players", T::Players, 0, 0, 0, Field<&Settings::players>(),
         "the players this machine drives in a session, e.g. \"2,4\", unless `--players` says"),
+    Row("network", "name", T::Name, 0, 0, 0, kSessionName,
+        "the name of the session this machine hosts, as `--find` shows it, unless `--name` says"),
     Row("match", "rounds", T::Whole, 0, BattleRules::kMostRoundsToWin, 0,
         Field<&Settings::matchRounds>(), "rounds to win a match; 0: single battles"),
     Row("match", "round_seconds", T::Whole, 0, BattleRules::kMostRoundSeconds,
@@ -189,7 +197,8 @@ Settings::Settings() : keys(ClassicKeys()) {
         if (!row.written || row.type == SettingType::Key) continue;
         for (int n = 0; n < row.count; ++n)
             row.set(*this, n,
-                    row.type == SettingType::Host ? SettingValue(std::string())
+                    row.type == SettingType::Host || row.type == SettingType::Name
+                        ? SettingValue(std::string())
                                                   : SettingValue(row.byDefault));
     }
 }
@@ -263,6 +272,11 @@ std::string SettingsReference() {
         case SettingType::Players:
             values = "players 1 to 4";
             byDefault = "none";
+            break;
+        case SettingType::Name:
+            values = "1 to " + std::to_string(net::kMostNameBytes) +
+                     " printable ASCII characters, no spaces";
+            byDefault = "the machine's name";
             break;
         }
         text += "| `[" + std::string(row.table) + "] " + std::string(row.key) + "` | " + values +

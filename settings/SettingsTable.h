@@ -21,9 +21,10 @@ enum class SettingType {
     Key,     // a key's name, held as its virtual-key code; not a key the game keeps
     Host,    // a host name or IPv4 address, with a port or not
     Players, // a list of players, "2,4", held as seat bits
+    Name,    // a session's name: one printable word (net::SessionNameValid), held as text
 };
 
-// What a row reads and writes: text for a host, a number for every other type.
+// What a row reads and writes: text for a host or a name, a number for every other type.
 using SettingValue = std::variant<std::int64_t, std::string>;
 
 struct SettingRow {

@@ -45,7 +45,7 @@ std::string PlayersText(std::int64_t seats) {
 // The value as the file spells it; empty for one the file cannot hold, which is left out (no
 // host, no players, no window size).
 std::string Spelled(const SettingRow& row, const SettingValue& value) {
-    if (row.type == SettingType::Host) {
+    if (row.type == SettingType::Host || row.type == SettingType::Name) {
         const auto& host = std::get<std::string>(value);
         return host.empty() ? "" : Quoted(host);
     }
@@ -62,6 +62,7 @@ std::string Spelled(const SettingRow& row, const SettingValue& value) {
     case SettingType::Players:
         return number ? Quoted(PlayersText(number)) : "";
     case SettingType::Host:
+    case SettingType::Name:
         break;
     }
     return "";
