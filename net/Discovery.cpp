@@ -116,7 +116,8 @@ DiscoveryDecoded<SessionAnswer> DecodeAnswer(std::span<const std::uint8_t> bytes
     answer.protocol = in.U8();
     answer.players = in.U8();
     answer.free = in.U8();
-    in.Require((answer.players | answer.free) <= kAllSeatBits && (answer.players & answer.free) == 0);
+    in.Require((answer.players | answer.free) <= kAllSeatBits &&
+               (answer.players & answer.free) == 0);
     const std::uint8_t flags = in.U8();
     in.Require((flags & ~(kBattleFlag | kPasswordFlag)) == 0);
     answer.battle = (flags & kBattleFlag) != 0;

@@ -29,14 +29,14 @@ struct DiscoveryQuery {
 
 struct SessionAnswer {
     std::uint32_t nonce = 0;
-    std::uint16_t port = 0;          // the session's own port, where joiners connect
-    std::uint8_t protocol = 0;       // the session's protocol version
-    std::uint8_t players = 0;        // seat bits of the players in
-    std::uint8_t free = 0;           // seat bits a joiner may take
-    bool battle = false;             // a battle is under way (else the host's menu)
-    bool passwordAsked = false;      // never the password itself
-    std::string version;             // the game's, "1.0.0"
-    std::string name;                // SessionNameValid
+    std::uint16_t port = 0;     // the session's own port, where joiners connect
+    std::uint8_t protocol = 0;  // the session's protocol version
+    std::uint8_t players = 0;   // seat bits of the players in
+    std::uint8_t free = 0;      // seat bits a joiner may take
+    bool battle = false;        // a battle is under way (else the host's menu)
+    bool passwordAsked = false; // never the password itself
+    std::string version;        // the game's, "1.0.0"
+    std::string name;           // SessionNameValid
     friend bool operator==(const SessionAnswer&, const SessionAnswer&) = default;
 };
 

@@ -247,8 +247,7 @@ class Reader {
         case SettingType::Name:
             if (!net::SessionNameValid(*text))
                 return what + " " + Quoted(*text) + " is not a session name: 1 to " +
-                       std::to_string(net::kMostNameBytes) +
-                       " printable characters without spaces";
+                       std::to_string(net::kMostNameBytes) + " printable characters without spaces";
             return SettingValue(*text);
         case SettingType::Players: {
             const auto seats = net::ParsePlayers(*text);

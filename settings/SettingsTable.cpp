@@ -199,7 +199,7 @@ Settings::Settings() : keys(ClassicKeys()) {
             row.set(*this, n,
                     row.type == SettingType::Host || row.type == SettingType::Name
                         ? SettingValue(std::string())
-                                                  : SettingValue(row.byDefault));
+                        : SettingValue(row.byDefault));
     }
 }
 
