@@ -44,13 +44,14 @@ void DiscoveryResponder::Poll(Clock::time_point now,
     std::array<std::uint8_t, kQueryBytes + 1> buffer{};
     for (int n = 0; n < kMostReadsAPoll; ++n) {
         ENetAddress from{};
-        const int size = socket_->Receive(from, buffer);
-        if (size == 0) return;
-        if (size < 0) {
+        const auto received = socket_->Receive(from, buffer);
+        if (received.kind == UdpSocket::Received::Kind::Nothing) return;
+        if (received.kind == UdpSocket::Received::Kind::Refused) {
             ++counters_.malformed;
             continue;
         }
-        const auto query = DecodeQuery(std::span(buffer.data(), std::size_t(size)));
+        const std::size_t size = received.size;
+        const auto query = DecodeQuery(std::span(buffer.data(), size));
         if (!query.value || from.port == 0) {
             ++counters_.malformed;
             continue;

@@ -55,13 +55,14 @@ void SessionFinder::Poll() {
     std::array<std::uint8_t, kQueryBytes + 1> buffer{};
     for (int n = 0; n < kMostReadsAPoll; ++n) {
         ENetAddress from{};
-        const int size = socket_.Receive(from, buffer);
-        if (size == 0) return;
-        if (size < 0) {
+        const auto received = socket_.Receive(from, buffer);
+        if (received.kind == UdpSocket::Received::Kind::Nothing) return;
+        if (received.kind == UdpSocket::Received::Kind::Refused) {
             ++counters_.malformed;
             continue;
         }
-        auto decoded = DecodeAnswer(std::span(buffer.data(), std::size_t(size)));
+        const std::size_t size = received.size;
+        auto decoded = DecodeAnswer(std::span(buffer.data(), size));
         if (!decoded.value) {
             ++counters_.malformed;
             continue;

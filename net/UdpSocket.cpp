@@ -1,10 +1,16 @@
 #include "net/UdpSocket.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <utility>
 
 namespace net {
 
-std::optional<UdpSocket> UdpSocket::Open(std::uint16_t port, bool shared, bool broadcast) {
+std::optional<UdpSocket> UdpSocket::Open(std::uint16_t port, bool shared, bool broadcast,
+                                         std::uint32_t host) {
     const ENetSocket raw = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
     if (raw == ENET_SOCKET_NULL) return std::nullopt;
     UdpSocket socket(raw);
@@ -13,7 +19,7 @@ std::optional<UdpSocket> UdpSocket::Open(std::uint16_t port, bool shared, bool b
     if (broadcast && enet_socket_set_option(raw, ENET_SOCKOPT_BROADCAST, 1) != 0)
         return std::nullopt;
     ENetAddress address{};
-    address.host = ENET_HOST_ANY;
+    address.host = host;
     address.port = port;
     if (enet_socket_bind(raw, &address) != 0) return std::nullopt;
     return socket;
@@ -41,12 +47,21 @@ bool UdpSocket::Send(const ENetAddress& to, std::span<const std::uint8_t> bytes)
     return enet_socket_send(socket_, &to, &buffer, 1) == int(bytes.size());
 }
 
-int UdpSocket::Receive(ENetAddress& from, std::span<std::uint8_t> buffer) {
-    ENetBuffer into{};
-    into.data = buffer.data();
-    into.dataLength = buffer.size();
-    // ENet reports a datagram cut short by the buffer as an error, as it does a failure.
-    return enet_socket_receive(socket_, &from, &into, 1);
+// recvfrom itself rather than ENet's receive, which gives 0 both for nothing waiting and for an
+// empty datagram: a flood of empty ones would end each poll at its first.
+UdpSocket::Received UdpSocket::Receive(ENetAddress& from, std::span<std::uint8_t> buffer) {
+    sockaddr_in source{};
+    socklen_t sourceSize = sizeof source;
+    const ssize_t size = recvfrom(socket_, buffer.data(), buffer.size(), MSG_TRUNC,
+                                  reinterpret_cast<sockaddr*>(&source), &sourceSize);
+    if (size < 0)
+        return {errno == EAGAIN || errno == EWOULDBLOCK ? Received::Kind::Nothing
+                                                        : Received::Kind::Refused};
+    from.host = source.sin_addr.s_addr;
+    from.port = ntohs(source.sin_port);
+    // With MSG_TRUNC the size is the datagram's own, also when the buffer took less.
+    if (std::size_t(size) > buffer.size()) return {Received::Kind::Refused};
+    return {Received::Kind::Datagram, std::size_t(size)};
 }
 
 bool UdpSocket::Wait(std::uint32_t ms) {
