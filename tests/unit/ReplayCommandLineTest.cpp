@@ -56,6 +56,7 @@ TEST(ReplayCommandLineTest, ReadsTheScriptAndEveryOptionsValue) {
 }
 
 TEST(ReplayCommandLineTest, RefusesWhatTheRulesDoNotAllow) {
+    const std::string tooLong(33, 'x');
     const std::vector<Case> cases = {
         {{}, "no script"},
         {{"a", "b"}, "unexpected argument 'b'"},
@@ -77,6 +78,13 @@ TEST(ReplayCommandLineTest, RefusesWhatTheRulesDoNotAllow) {
         {{"a", "--sync-test", "-1"}, "not a number of ticks from 1 to 16"},
         {{"a", "--sync-test", "8x"}, "not a number of ticks from 1 to 16"},
         {{"a", "--sync-test"}, "needs a value"},
+        {{"a", "--name", "den"}, "--name needs --host"},
+        {{"a", "--join", "h", "--name", "den"}, "--name needs --host"},
+        {{"a", "--host", "0", "--name", "my den"}, "not a session name"},
+        {{"a", "--host", "0", "--name", ""}, "not a session name"},
+        {{"a", "--host", "0", "--name", tooLong}, "not a session name"},
+        {{"a", "--discovery-port", "9000"}, "--discovery-port needs --host"},
+        {{"a", "--host", "0", "--discovery-port", "70000"}, "not a port"},
     };
     for (const Case& c : cases) {
         const ReplayCommandLine line = ParseReplayCommandLine(c.args);
