@@ -5,6 +5,7 @@
 #include "app/RollbackOptionRows.h"
 #include "app/RuleOptionRows.h"
 #include "app/SessionOptionRules.h"
+#include "net/SessionFinder.h"
 
 #include <array>
 #include <vector>
@@ -12,7 +13,7 @@
 namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
-const std::array<OptionRow<Options>, 8> kSessionAndScreenRows{{
+const std::array<OptionRow<Options>, 10> kSessionAndScreenRows{{
     {"--window", OptionValue::None, "", "play in a window (Alt+Enter: full screen and back)",
      [](Options& o, std::optional<std::string_view>) {
          o.screen = ScreenRequest::Window;
@@ -77,6 +78,22 @@ const std::array<OptionRow<Options>, 8> kSessionAndScreenRows{{
          o.password = std::string(*value);
          return std::string();
      }},
+    {"--name", OptionValue::Required, "NAME",
+     "hosting: the session's name that --find shows (the machine's name if not given)",
+     [](Options& o, std::optional<std::string_view> value) {
+         return StoreSessionName(o.name, *value);
+     }},
+    {"--find", OptionValue::Optional, "ADDRESS[:PORT]",
+     "list the sessions that answer within 2 s, asking at ADDRESS (the local network's "
+     "broadcast if not given), and exit",
+     [](Options& o, std::optional<std::string_view> value) {
+         o.find = true;
+         if (!value) return std::string();
+         const auto target = net::ParseFindTarget(*value);
+         if (const auto* problem = std::get_if<std::string>(&target)) return *problem;
+         o.findTarget = std::string(*value);
+         return std::string();
+     }},
 }};
 const auto kOptionTable = JoinRows(
     JoinRows(JoinRows(InfoOptionRows<Options>("show the options and the players' keys, and exit"),
@@ -101,6 +118,11 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (parsed.error.empty())
         parsed.error = PasswordWithoutSession(line.options.host, line.options.join,
                                               line.options.password.has_value());
+    if (parsed.error.empty() && line.options.find &&
+        (line.options.host || line.options.join || line.options.players || line.options.name))
+        parsed.error = "--find goes without --host, --join, --players and --name";
+    if (parsed.error.empty() && line.options.name && !line.options.host)
+        parsed.error = "--name needs --host";
     if (!parsed.error.empty()) {
         line.action = CommandLineAction::Fail;
         line.error = parsed.error;
@@ -108,6 +130,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         line.action = CommandLineAction::ShowHelp;
     } else if (line.options.version) {
         line.action = CommandLineAction::ShowVersion;
+    } else if (line.options.find) {
+        line.action = CommandLineAction::Find;
     }
     return line;
 }
@@ -167,6 +191,7 @@ ChosenSession(const Options& options, const settings::Settings& chosen) {
     session.password = options.password.value_or(chosen.password);
     if (options.host) {
         session.port = options.hostPort.value_or(chosen.port);
+        session.name = options.name.value_or(chosen.sessionName);
         return session;
     }
     if (options.joinAddress) {

@@ -32,6 +32,10 @@ struct Options {
     std::optional<net::HostAndPort> joinAddress; // port 0 when HOST comes alone
     std::uint8_t players = 0;                    // seat bits; 0: not given
     std::optional<std::string> password;         // --password WORD, over the settings file's
+    std::optional<std::string> name;             // --name: the hosted session's name
+    // --find [ADDRESS[:PORT]]: list the sessions that answer there, and exit.
+    bool find = false;
+    std::optional<std::string> findTarget;
     // --match N and --pilots LIST: the battle's rules; plain without them.
     BattleRules rules;
     // --round-seconds N: a match's round time limit, over the settings file's.
@@ -43,7 +47,7 @@ struct Options {
 };
 
 // What main() should do after reading the command line.
-enum class CommandLineAction { Play, ShowHelp, ShowVersion, Fail };
+enum class CommandLineAction { Play, ShowHelp, ShowVersion, Find, Fail };
 
 struct CommandLine {
     CommandLineAction action = CommandLineAction::Play;
@@ -80,6 +84,7 @@ struct SessionChoice {
     int rollback = 0;         // ticks it may run on guesses; 0: lockstep
     std::optional<int> inputDelay;
     std::string password; // hosting: the word asked; joining: the word given; empty: none
+    std::string name;     // hosting: empty takes the machine's name
 };
 // Nothing for a game on its own; an error message when --join names no host and neither does
 // the file.

@@ -18,7 +18,9 @@ std::string StoreText(std::optional<std::string>& target, std::optional<std::str
 
 constexpr long kSyncTestDeepest = 16;
 
-const std::array<OptionRow<ReplayArguments>, 14> kRunAndSessionRows{{
+static_assert(net::kDiscoveryPort == 7494, "--discovery-port's help names it");
+
+const std::array<OptionRow<ReplayArguments>, 17> kRunAndSessionRows{{
     {"--state", OptionValue::Required, "FILE", "write one JSON line of state per tick to FILE",
      [](ReplayArguments& a, std::optional<std::string_view> v) { return StoreText(a.state, v); }},
     {"--journal", OptionValue::Required, "FILE",
@@ -73,6 +75,24 @@ const std::array<OptionRow<ReplayArguments>, 14> kRunAndSessionRows{{
      [](ReplayArguments& a, std::optional<std::string_view> v) {
          if (auto problem = PasswordProblem(*v); !problem.empty()) return problem;
          a.password = std::string(*v);
+         return std::string();
+     }},
+    {"--name", OptionValue::Required, "NAME",
+     "hosting: the session's name that spacebattle --find shows (the machine's name if not "
+     "given)",
+     [](ReplayArguments& a, std::optional<std::string_view> v) {
+         return StoreSessionName(a.name, *v);
+     }},
+    {"--discovery-port", OptionValue::Required, "PORT",
+     "hosting: answer spacebattle --find on UDP PORT (0: not at all; 7494 if not given)",
+     [](ReplayArguments& a, std::optional<std::string_view> v) {
+         if (*v == "0") {
+             a.discoveryPort = 0;
+             return std::string();
+         }
+         const auto port = net::ParsePort(*v);
+         if (const auto* problem = std::get_if<std::string>(&port)) return *problem;
+         a.discoveryPort = std::get<std::uint16_t>(port);
          return std::string();
      }},
     {"--peers", OptionValue::Required, "N", "hosting: wait for N machines in all (1 to 4)",
@@ -130,6 +150,8 @@ ReplayCommandLine ParseReplayCommandLine(std::span<const std::string_view> args)
         error = PasswordWithoutSession(a.hostPort.has_value(), a.join.has_value(),
                                        a.password.has_value());
     if (error.empty() && a.peers && !a.hostPort) error = "--peers needs --host";
+    if (error.empty() && a.name && !a.hostPort) error = "--name needs --host";
+    if (error.empty() && a.discoveryPort && !a.hostPort) error = "--discovery-port needs --host";
     if (error.empty() && a.realtime && !network) error = "--realtime needs --host or --join";
     if (error.empty() && a.printButtons && args.size() != 1) error = "--print-buttons goes alone";
     if (error.empty() && !a.printButtons) {

@@ -19,9 +19,11 @@ struct ReplayArguments {
     // A network session: host on a port (0 takes any free one) or join one.
     std::optional<std::uint16_t> hostPort;
     std::optional<net::HostAndPort> join;
-    std::uint8_t players = 0;            // seat bits; 0 takes the session's defaults
-    std::optional<std::string> password; // --password WORD
-    std::optional<int> peers;            // hosting: machines in all before the first tick
+    std::uint8_t players = 0;                   // seat bits; 0 takes the session's defaults
+    std::optional<std::string> password;        // --password WORD
+    std::optional<std::string> name;            // hosting: the session's name for finders
+    std::optional<std::uint16_t> discoveryPort; // hosting: where finders are answered; 0: not
+    std::optional<int> peers;                   // hosting: machines in all before the first tick
     bool realtime = false;
     std::optional<int> syncTest; // ticks to go back after every battle tick
     // A script's own `rules` line takes over from these once it is reached.

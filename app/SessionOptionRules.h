@@ -1,9 +1,11 @@
 #pragma once
 // The rules between the session options, the same in the game and in the replay runner.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "net/Discovery.h"
 #include "net/Packet.h"
 
 // An error message, or "" when the combination is good.
@@ -28,5 +30,14 @@ inline std::string PasswordProblem(std::string_view word) {
 // `password`: --password was given.
 inline std::string PasswordWithoutSession(bool host, bool join, bool password) {
     if (password && !host && !join) return "--password needs --host or --join";
+    return {};
+}
+
+// --name: the session's name, as finders print it.
+inline std::string StoreSessionName(std::optional<std::string>& target, std::string_view value) {
+    if (!net::SessionNameValid(value))
+        return "'" + std::string(value) + "' is not a session name: 1 to " +
+               std::to_string(net::kMostNameBytes) + " printable characters without spaces";
+    target = std::string(value);
     return {};
 }

@@ -3,14 +3,23 @@
 #include <array>
 
 #include "app/Version.h"
+#include "net/SessionFinder.h"
 
 namespace {
 
-const std::array<OptionRow<SetupArguments>, 1> kSetupRows{{
+const std::array<OptionRow<SetupArguments>, 2> kSetupRows{{
     {"--settings", OptionValue::Required, "FILE", "edit FILE instead of the usual settings file",
      [](SetupArguments& a, std::optional<std::string_view> file) {
          if (file->empty()) return std::string("the file name is empty");
          a.settings = std::string(*file);
+         return std::string();
+     }},
+    {"--find", OptionValue::Required, "ADDRESS[:PORT]",
+     "the Network page looks for sessions there (the local network's broadcast if not given)",
+     [](SetupArguments& a, std::optional<std::string_view> value) {
+         const auto target = net::ParseFindTarget(*value);
+         if (const auto* problem = std::get_if<std::string>(&target)) return *problem;
+         a.find = std::string(*value);
          return std::string();
      }},
 }};

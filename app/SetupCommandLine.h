@@ -10,6 +10,7 @@
 struct SetupArguments {
     bool help = false, version = false;
     std::string settings; // --settings FILE; empty for the usual file
+    std::string find;     // --find ADDRESS[:PORT]: where the Network page looks for sessions
 };
 
 struct SetupCommandLine {

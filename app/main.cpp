@@ -8,8 +8,10 @@
 #include "app/Version.h"
 #include "app/WindowIcon.h"
 #include "game/GameForm.h"
+#include "net/EnetPtr.h"
 #include "net/JournalLines.h"
 #include "net/NetworkGame.h"
+#include "net/SessionFinder.h"
 #include "platform/sdl/SdlDevices.h"
 #include "platform/sdl/SdlRun.h"
 #include "record/GameRecorder.h"
@@ -38,6 +40,33 @@ void ShowStartError(const std::string& message) {
     SdlErrorBox([] { return false; }).Show(message);
 }
 
+// --find: the sessions that answer within 2 s, one a line; no window, no sound.
+int FindSessions(const Options& options) {
+    const std::string where = options.findTarget.value_or(net::DefaultFindTarget());
+    const auto target = net::ParseFindTarget(where);
+    if (const auto* problem = std::get_if<std::string>(&target)) {
+        std::cerr << "spacebattle: --find: " << *problem << "\n";
+        return 2;
+    }
+    try {
+        const net::EnetLibrary enet;
+        net::SessionFinder finder(std::get<ENetAddress>(target));
+        finder.Ask();
+        finder.CollectUntil(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+        for (const net::FoundSession& found : finder.Sessions())
+            std::cout << found.Line() << "\n";
+        std::cout.flush();
+        if (finder.Sessions().empty()) {
+            std::cerr << "spacebattle: no session answered at " << where << " within 2 s\n";
+            return 1;
+        }
+        return std::cout ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::cerr << "spacebattle: --find: " << error.what() << "\n";
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +79,8 @@ int main(int argc, char** argv) {
     case CommandLineAction::ShowVersion:
         std::cout << VersionText() << "\n";
         return 0;
+    case CommandLineAction::Find:
+        return FindSessions(line.options);
     case CommandLineAction::Fail:
         std::cerr << "spacebattle: " << line.error << "\n\n" << OptionsUsageText();
         return 2;
@@ -102,6 +133,7 @@ int main(int argc, char** argv) {
         settings.rollbackWindow = sessionAsked->rollback;
         settings.inputDelay = sessionAsked->inputDelay;
         settings.password = sessionAsked->password;
+        settings.name = sessionAsked->name;
         try {
             if (sessionAsked->host) {
                 session = net::Session::Host(settings);

@@ -120,6 +120,8 @@ int main(int argc, char** argv) {
         network->session.rollbackWindow = a.rollback.value_or(0);
         network->session.inputDelay = a.inputDelay;
         network->session.password = a.password.value_or(std::string());
+        if (a.name) network->session.name = *a.name;
+        if (a.discoveryPort) network->session.discoveryPort = *a.discoveryPort;
         if (a.peers) network->peers = *a.peers;
     }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/SetupCommandLine.h"
+#include "net/SessionFinder.h"
 #include "settings/SettingsFile.h"
 #include "setup/SetupProgram.h"
 
@@ -28,7 +29,10 @@ int main(int argc, char** argv) {
             << "spacebattle-setup: neither XDG_CONFIG_HOME nor HOME is set; give --settings FILE\n";
         return 2;
     }
-    const setup::SetupOutcome outcome = setup::RunSetupWindow(file);
+    const std::string findAt =
+        line.arguments.find.empty() ? net::DefaultFindTarget() : line.arguments.find;
+    const setup::SetupOutcome outcome =
+        setup::RunSetupWindow(file, std::get<ENetAddress>(net::ParseFindTarget(findAt)));
     if (outcome == setup::SetupOutcome::Quit) return 0;
     if (outcome == setup::SetupOutcome::Failed) return 1;
     const std::string error = setup::StartGame(file, outcome);

@@ -8,8 +8,7 @@ BattleExchange::BattleExchange(const StartBattle& start, std::uint8_t localSeats
                                std::map<std::uint8_t, std::uint8_t> peers, bool relays,
                                ExchangeTimes times, int window)
     : start_(start), lockstep_(start.battle, localSeats, start.seats, delay, window),
-      relays_(relays),
-      times_(times) {
+      relays_(relays), times_(times) {
     for (const auto& [machine, seats] : peers) {
         const std::uint8_t inBattle = seats & start.seats;
         if (inBattle != 0) links_[machine].seats = inBattle;

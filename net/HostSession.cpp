@@ -1,6 +1,7 @@
 #include "net/HostSession.h"
 
 #include <algorithm>
+#include <iostream>
 #include <stdexcept>
 
 #include "net/BareDatagram.h"
@@ -18,7 +19,9 @@ constexpr std::chrono::milliseconds kStartAgainEvery{250};
 } // namespace
 
 HostSession::HostSession(const SessionSettings& settings)
-    : Session(settings, EnetTransport::Listen(settings.port, kPeerSlots)) {
+    : Session(settings, EnetTransport::Listen(settings.port, kPeerSlots)),
+      discovery_(settings.discoveryPort) {
+    if (!discovery_.Problem().empty()) std::cerr << discovery_.Problem() << "\n";
     seats_ = settings_.seats ? settings_.seats : kHostDefaultSeats;
     machine_ = kHostMachine;
     phase_ = Phase::Menu;
@@ -236,6 +239,20 @@ void HostSession::Housekeep() {
     DropUnwelcomed();
     DropStalled();
     RepeatStarts();
+    discovery_.Poll(Clock::now(), [this] { return Describe(); });
+}
+
+SessionAnswer HostSession::Describe() const {
+    SessionAnswer answer;
+    answer.port = Port();
+    answer.protocol = kProtocolVersion;
+    answer.free = FreeSeats();
+    answer.players = std::uint8_t(kAllSeats & ~answer.free);
+    answer.battle = phase_ == Phase::Battle;
+    answer.passwordAsked = !settings_.password.empty();
+    answer.version = std::string(GameVersion());
+    answer.name = settings_.name.empty() ? MachineSessionName() : SafeSessionName(settings_.name);
+    return answer;
 }
 
 void HostSession::RepeatStarts() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "net/DiscoveryResponder.h"
 #include "net/PasswordProof.h"
 #include "net/Session.h"
 
@@ -22,6 +23,9 @@ class HostSession final : public Session {
     // Connections not yet welcomed beyond this many make the oldest of them go, so that
     // however many one stranger opens, slots stay free for real joiners.
     static constexpr std::size_t kMostWaiting = 6;
+
+    // What a finder is told of this session.
+    SessionAnswer Describe() const;
 
   private:
     struct Remote {
@@ -101,6 +105,7 @@ class HostSession final : public Session {
     Clock::time_point startsRepeatedAt_{};
     std::mt19937 secrets_{std::random_device{}()};
     std::unique_ptr<PasswordKey> key_; // none: no password asked
+    DiscoveryResponder discovery_;
 };
 
 } // namespace net

@@ -157,8 +157,8 @@ void Session::EnterBattle(const net::StartBattle& start) {
     const int delay = settings_.inputDelay.value_or(
         window > 0 ? 0 : InputDelayFor(RoundTrip(), settings_.ticksPerSecond));
     battles_.emplace(std::piecewise_construct, std::forward_as_tuple(start.battle),
-                     std::forward_as_tuple(start, seats, delay, BattlePeers(start, seats),
-                                           IsHost(), times, window));
+                     std::forward_as_tuple(start, seats, delay, BattlePeers(start, seats), IsHost(),
+                                           times, window));
     starts_.push_back(start);
 }
 

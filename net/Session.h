@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "net/BattleExchange.h"
+#include "net/Discovery.h"
 #include "net/EnetTransport.h"
 #include "net/Packet.h"
 #include "net/SenderRules.h"
@@ -33,6 +34,8 @@ struct SessionSettings {
     // Hosting: the word a joiner must prove it knows (empty: anyone may join); joining: the
     // word to prove. It never goes on the wire, into a log or a recording.
     std::string password;
+    std::string name; // hosting: the session's name for finders; empty: the machine's name
+    std::uint16_t discoveryPort = kDiscoveryPort; // hosting: finders are answered there; 0: not
     // Joining: for the host to answer at all. ENet repeats a lost connect for several seconds
     // on its own, so a lossy link needs this long.
     std::uint32_t connectTimeoutMs = 10000;

@@ -8,6 +8,7 @@
 #   scripts/fuzz.sh --build-only          # just build the fuzzers
 #   FUZZER=packet scripts/fuzz.sh [SECONDS] # the network packet decoder instead, over
 #                                           # fuzz/corpus/packets, keeping finds in packets-found
+#   FUZZER=discovery scripts/fuzz.sh [SECONDS] # the discovery datagrams, over fuzz/corpus/discovery
 #
 # Replay a finding with build-fuzz/fuzz/replay_fuzzer FILE.
 set -euo pipefail
@@ -20,7 +21,7 @@ if command -v ccache >/dev/null; then
 fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DSPACEBATTLE_FUZZ=ON -DSPACEBATTLE_TESTS=OFF -DSPACEBATTLE_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target replay_fuzzer packet_fuzzer
+cmake --build build-fuzz -j"$(nproc)" --target replay_fuzzer packet_fuzzer discovery_fuzzer
 [ "${1:-}" = "--build-only" ] && exit 0
 
 seconds=${1:-180}
@@ -31,6 +32,8 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_sup
 fuzzer=replay_fuzzer found=fuzz/corpus/found seeds=fuzz/corpus/seeds
 if [ "${FUZZER:-replay}" = packet ]; then
     fuzzer=packet_fuzzer found=fuzz/corpus/packets-found seeds=fuzz/corpus/packets
+elif [ "${FUZZER:-replay}" = discovery ]; then
+    fuzzer=discovery_fuzzer found=fuzz/corpus/discovery-found seeds=fuzz/corpus/discovery
 fi
 mkdir -p "$found" build-fuzz/findings
 exec build-fuzz/fuzz/$fuzzer -max_total_time="$seconds" -timeout=20 \

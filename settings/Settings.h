@@ -43,6 +43,7 @@ struct Settings {
     int rollback = 0;         // ticks a session may run on guesses (the table's default is 8)
     int inputDelay = 0;       // with rollback: ticks between a sample and its tick
     std::string password;     // hosting: the word asked; joining: the word given; empty: none
+    std::string sessionName;  // a hosted session's name for finders; empty: the machine's name
 
     int matchRounds = 0;  // rounds to win a match; 0 plays single battles
     int roundSeconds = 0; // a match's round time limit; 0: none (the table's default is 90)

@@ -8,6 +8,7 @@
 #include <map>
 #include <system_error>
 
+#include "net/Discovery.h"
 #include "net/SessionAddress.h"
 #include "platform/sdl/KeyNames.h"
 #include "settings/KeyPresets.h"
@@ -249,6 +250,11 @@ class Reader {
             if (!PlainHost(*text) ||
                 std::holds_alternative<std::string>(net::ParseHostAndPort(*text)))
                 return what + " " + Quoted(*text) + " is not a host name or address";
+            return SettingValue(*text);
+        case SettingType::Name:
+            if (!net::SessionNameValid(*text))
+                return what + " " + Quoted(*text) + " is not a session name: 1 to " +
+                       std::to_string(net::kMostNameBytes) + " printable characters without spaces";
             return SettingValue(*text);
         case SettingType::Players: {
             const auto seats = net::ParsePlayers(*text);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "net/Discovery.h"
 #include "net/InputDelay.h"
 #include "net/Lockstep.h"
 #include "net/Packet.h"
@@ -60,6 +61,10 @@ constexpr Access kHost{
 constexpr Access kPassword{
     [](const Settings& s, int) { return SettingValue(s.password); },
     [](Settings& s, int, const SettingValue& value) { s.password = std::get<std::string>(value); }};
+constexpr Access kSessionName{[](const Settings& s, int) { return SettingValue(s.sessionName); },
+                              [](Settings& s, int, const SettingValue& value) {
+                                  s.sessionName = std::get<std::string>(value);
+                              }};
 
 // Read only: the preset's keys, which the players' own keys then go over.
 constexpr Access kPreset{[](const Settings& s, int) {
@@ -170,6 +175,8 @@ constexpr std::array kRows{
     Row("network", "password", T::Secret, 1, std::int64_t(net::kLongestPassword), 0, kPassword,
         "hosting: the word a joiner must give; joining: the word to give; unless `--password` "
         "says"),
+    Row("network", "name", T::Name, 0, 0, 0, kSessionName,
+        "the name of the session this machine hosts, as `--find` shows it, unless `--name` says"),
     Row("match", "rounds", T::Whole, 0, BattleRules::kMostRoundsToWin, 0,
         Field<&Settings::matchRounds>(), "rounds to win a match; 0: single battles"),
     Row("match", "round_seconds", T::Whole, 0, BattleRules::kMostRoundSeconds,
@@ -206,7 +213,8 @@ Settings::Settings() : keys(ClassicKeys()) {
         if (!row.written || row.type == SettingType::Key) continue;
         for (int n = 0; n < row.count; ++n)
             row.set(*this, n,
-                    row.type == SettingType::Host || row.type == SettingType::Secret
+                    row.type == SettingType::Host || row.type == SettingType::Secret ||
+                            row.type == SettingType::Name
                         ? SettingValue(std::string())
                         : SettingValue(row.byDefault));
     }
@@ -286,6 +294,11 @@ std::string SettingsReference() {
             values =
                 "text of " + std::to_string(row.low) + " to " + std::to_string(row.high) + " bytes";
             byDefault = "none";
+            break;
+        case SettingType::Name:
+            values = "1 to " + std::to_string(net::kMostNameBytes) +
+                     " printable ASCII characters, no spaces";
+            byDefault = "the machine's name";
             break;
         }
         text += "| `[" + std::string(row.table) + "] " + std::string(row.key) + "` | " + values +

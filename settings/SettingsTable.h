@@ -22,9 +22,10 @@ enum class SettingType {
     Host,    // a host name or IPv4 address, with a port or not
     Players, // a list of players, "2,4", held as seat bits
     Secret,  // text kept as written, never quoted back in a message
+    Name,    // a session's name: one printable word (net::SessionNameValid), held as text
 };
 
-// What a row reads and writes: text for a host or a secret, a number for every other type.
+// What a row reads and writes: text for a host, a secret or a name, a number for every other type.
 using SettingValue = std::variant<std::int64_t, std::string>;
 
 struct SettingRow {

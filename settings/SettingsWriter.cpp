@@ -45,7 +45,8 @@ std::string PlayersText(std::int64_t seats) {
 // The value as the file spells it; empty for one the file cannot hold, which is left out (no
 // host, no players, no window size).
 std::string Spelled(const SettingRow& row, const SettingValue& value) {
-    if (row.type == SettingType::Host || row.type == SettingType::Secret) {
+    if (row.type == SettingType::Host || row.type == SettingType::Secret ||
+        row.type == SettingType::Name) {
         const auto& text = std::get<std::string>(value);
         return text.empty() ? "" : Quoted(text);
     }
@@ -63,6 +64,7 @@ std::string Spelled(const SettingRow& row, const SettingValue& value) {
         return number ? Quoted(PlayersText(number)) : "";
     case SettingType::Host:
     case SettingType::Secret:
+    case SettingType::Name:
         break;
     }
     return "";

@@ -90,6 +90,39 @@ void DrawDisplayPage(SetupState& state) {
     ImGui::EndDisabled();
 }
 
+// The sessions that answered, each with its Join; polled each frame, never waited for.
+void DrawSessionsFound(SetupState& state) {
+    SessionList& list = state.sessions;
+    if (!list.Asks()) return;
+    list.Poll(SessionList::Clock::now());
+    ImGui::TextUnformatted("Sessions found on the network");
+    ImGui::SameLine();
+    if (SilverButton("Refresh")) list.Refresh();
+    if (!list.Problem().empty()) {
+        ImGui::TextDisabled("%s", list.Problem().c_str());
+        return;
+    }
+    const std::vector<net::FoundSession> shown = list.Shown();
+    if (shown.empty()) ImGui::TextDisabled("None answered yet");
+    for (std::size_t n = 0; n < shown.size(); ++n) {
+        const net::FoundSession& found = shown[n];
+        ImGui::PushID(int(n));
+        const bool same = found.answer.protocol == net::kProtocolVersion;
+        ImGui::BeginDisabled(!same || found.answer.free == 0);
+        if (SilverButton("Join", ImVec2(80, 0))) JoinFound(state, found);
+        ImGui::EndDisabled();
+        ImGui::SameLine();
+        ImGui::Text("%s  %s", found.Address().c_str(), found.answer.name.c_str());
+        ImGui::SameLine(420);
+        ImGui::Text("players %s, free %s, %s%s%s", net::SeatList(found.answer.players).c_str(),
+                    net::SeatList(found.answer.free).c_str(),
+                    found.answer.battle ? "in a battle" : "in the menu",
+                    found.answer.passwordAsked ? ", password" : "",
+                    same ? "" : ", another version");
+        ImGui::PopID();
+    }
+}
+
 void DrawNetworkPage(SetupState& state) {
     settings::Settings& s = state.settings;
     ImGui::TextWrapped("Defaults for playing across machines: spacebattle --host uses the port, "
@@ -132,6 +165,20 @@ void DrawNetworkPage(SetupState& state) {
     }
     ImGui::NewLine();
     ImGui::TextDisabled("None ticked: the session's own choice");
+    Label("Session name", kLabelWidth);
+    ImGui::SetNextItemWidth(300);
+    char name[net::kMostNameBytes + 1] = {};
+    s.sessionName.copy(name, sizeof name - 1);
+    {
+        const OnSilver onSilver;
+        // Only what a finder can print as it stands: one word of printable characters.
+        if (ImGui::InputText("##name", name, sizeof name) &&
+            (name[0] == 0 || net::SessionNameValid(name)))
+            s.sessionName = name;
+    }
+    ImGui::TextDisabled("Hosting: the name others see; empty: this machine's name");
+    ImGui::Separator();
+    DrawSessionsFound(state);
     ImGui::Separator();
     // As Play does: save, then start the game, here hosting or joining with these settings.
     if (SilverButton("Host", ImVec2(120, 0))) Ask(state, Intent::Host);

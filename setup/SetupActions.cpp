@@ -64,6 +64,11 @@ void OpenFile(SetupState& state, const std::filesystem::path& file,
     state.typedHeight = settings.windowHeight;
 }
 
+void JoinFound(SetupState& state, const net::FoundSession& found) {
+    state.settings.lastHost = found.Address();
+    Ask(state, Intent::Join);
+}
+
 void RefreshPads(SetupState& state) {
     state.pads.clear();
     for (int index = 0; index < SDL_NumJoysticks(); ++index) {

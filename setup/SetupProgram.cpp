@@ -75,7 +75,7 @@ std::filesystem::path OwnFolder() {
 
 } // namespace
 
-SetupOutcome RunSetupWindow(const std::filesystem::path& file) {
+SetupOutcome RunSetupWindow(const std::filesystem::path& file, const ENetAddress& findAt) {
     const SdlSession sdl;
     if (!sdl.ok) {
         std::cerr << "spacebattle-setup: cannot start SDL: " << SDL_GetError() << "\n";
@@ -112,6 +112,7 @@ SetupOutcome RunSetupWindow(const std::filesystem::path& file) {
     }
 
     SetupState state;
+    state.sessions = SessionList(findAt);
     settings::LoadedSettings loaded = settings::LoadSettingsFile(file, false);
     for (const std::string& message : loaded.messages)
         std::cerr << message << "\n";

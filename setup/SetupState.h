@@ -9,6 +9,7 @@
 
 #include "platform/SdlPtr.h"
 #include "settings/Settings.h"
+#include "setup/SessionList.h"
 #include "setup/TestSound.h"
 
 namespace setup {
@@ -47,6 +48,7 @@ struct SetupState {
     int typedHeight = 0;
 
     std::vector<GameControllerPtr> pads; // in plug order
+    SessionList sessions;                // the Network page's; asks nowhere unless told where
     TestSound sound;
 
     Question question = Question::None;
@@ -65,6 +67,9 @@ void RefreshPads(SetupState& state);
 
 // Gives a waiting action the key of this key press; true when the event was taken.
 bool CaptureKey(SetupState& state, const SDL_KeyboardEvent& key);
+
+// Joins a session the Network page found: its address and port become the host to join.
+void JoinFound(SetupState& state, const net::FoundSession& found);
 
 // Saves to the state's file; false (with the message in the status) when it cannot.
 bool Save(SetupState& state);

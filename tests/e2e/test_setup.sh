@@ -56,7 +56,7 @@ start_setup() {
     GAME_RUNS=$((GAME_RUNS + 1))
     local run="game$GAME_RUNS" deadline=$((SECONDS + 20))
     (cd "$E2E_TMP" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/$run.raw" \
-        exec "$SETUP" --settings "$1") >"$E2E_TMP/$run.out" 2>"$E2E_TMP/$run.err" &
+        exec "$SETUP" --settings "$1" --find "127.0.0.1:$((20000 + RANDOM % 20000))") >"$E2E_TMP/$run.out" 2>"$E2E_TMP/$run.err" &
     GAME_PID=$!
     setup_window=""
     until setup_window=$(xdotool search --onlyvisible --name '^Space Battle Setup$' 2>/dev/null | tail -n 1) &&

@@ -125,6 +125,50 @@ TEST(CommandLineTest, HelpVersionAndErrorsChooseWhatMainDoes) {
     }
 }
 
+TEST(CommandLineTest, FindAndNameKeepTheirValuesAndFollowTheirRules) {
+    struct Case {
+        std::vector<std::string_view> args;
+        CommandLineAction action;
+        std::string found; // the error's words, or the find target
+    };
+    const std::string tooLong(33, 'x');
+    const std::vector<Case> cases = {
+        {{"--find"}, CommandLineAction::Find, ""},
+        {{"--find", "127.255.255.255"}, CommandLineAction::Find, "127.255.255.255"},
+        {{"--find=127.0.0.1:9000"}, CommandLineAction::Find, "127.0.0.1:9000"},
+        {{"--find", "--help"}, CommandLineAction::ShowHelp, ""},
+        {{"--find", "den.example"}, CommandLineAction::Fail, "not an IPv4 address"},
+        {{"--find", "127.0.0.1:0"}, CommandLineAction::Fail, "not a port"},
+        {{"--find", "--host"}, CommandLineAction::Fail, "--find goes without"},
+        {{"--find", "--join", "h"}, CommandLineAction::Fail, "--find goes without"},
+        {{"--host", "--name", "den"}, CommandLineAction::Play, ""},
+        {{"--name", "den"}, CommandLineAction::Fail, "--name needs --host"},
+        {{"--join", "h", "--name", "den"}, CommandLineAction::Fail, "--name needs --host"},
+        {{"--host", "--name", "my den"}, CommandLineAction::Fail, "not a session name"},
+        {{"--host", "--name", "den\x01"}, CommandLineAction::Fail, "not a session name"},
+        {{"--host", "--name", tooLong}, CommandLineAction::Fail, "not a session name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.args.back()));
+        const CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.action, c.action) << line.error;
+        if (c.action == CommandLineAction::Fail) {
+            EXPECT_NE(line.error.find(c.found), std::string::npos) << line.error;
+        }
+        if (c.action == CommandLineAction::Find) {
+            EXPECT_EQ(line.options.findTarget.value_or(""), c.found);
+        }
+    }
+    // The name reaches the session, over the settings file's.
+    settings::Settings chosen;
+    chosen.sessionName = "attic";
+    const std::vector<std::string_view> named{"--host", "--name", "den"}, bare{"--host"};
+    const auto fromLine = ChosenSession(ParseCommandLine(named).options, chosen);
+    const auto fromFile = ChosenSession(ParseCommandLine(bare).options, chosen);
+    EXPECT_EQ(std::get<std::optional<SessionChoice>>(fromLine)->name, "den");
+    EXPECT_EQ(std::get<std::optional<SessionChoice>>(fromFile)->name, "attic");
+}
+
 TEST(CommandLineTest, ReadsArgvAfterTheProgramName) {
     const char* argv[] = {"--version", "--help"}; // argv[0] is the program, never an option
     EXPECT_EQ(ParseCommandLine(1, argv).action, CommandLineAction::Play);

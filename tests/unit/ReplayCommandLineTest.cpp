@@ -64,7 +64,8 @@ TEST(ReplayCommandLineTest, ReadsTheScriptAndEveryOptionsValue) {
 }
 
 TEST(ReplayCommandLineTest, RefusesWhatTheRulesDoNotAllow) {
-    const std::string tooLong(257, 'w');
+    const std::string tooLongWord(257, 'w');
+    const std::string tooLongName(33, 'x');
     const std::vector<Case> cases = {
         {{}, "no script"},
         {{"a", "b"}, "unexpected argument 'b'"},
@@ -89,7 +90,14 @@ TEST(ReplayCommandLineTest, RefusesWhatTheRulesDoNotAllow) {
         {{"a", "--password", "w"}, "--password needs --host or --join"},
         {{"a", "--host", "0", "--password", ""}, "empty"},
         {{"a", "--host", "0", "--password"}, "needs a value"},
-        {{"a", "--join", "h", "--password", tooLong}, "longer than 256 bytes"},
+        {{"a", "--join", "h", "--password", tooLongWord}, "longer than 256 bytes"},
+        {{"a", "--name", "den"}, "--name needs --host"},
+        {{"a", "--join", "h", "--name", "den"}, "--name needs --host"},
+        {{"a", "--host", "0", "--name", "my den"}, "not a session name"},
+        {{"a", "--host", "0", "--name", ""}, "not a session name"},
+        {{"a", "--host", "0", "--name", tooLongName}, "not a session name"},
+        {{"a", "--discovery-port", "9000"}, "--discovery-port needs --host"},
+        {{"a", "--host", "0", "--discovery-port", "70000"}, "not a port"},
     };
     for (const Case& c : cases) {
         const ReplayCommandLine line = ParseReplayCommandLine(c.args);

@@ -48,7 +48,7 @@ const std::vector<FileCase>& FileCases() {
          "[pads]\nplayer1 = 2\nplayer2 = 1\n"
          "[sound]\nvolume = 35\nbalance = true\n"
          "[display]\nmode = \"window\"\nwidth = 1600\nheight = 1200\n"
-         "[network]\nport = 7000\nhost = \"192.168.1.20\"\nplayers = \"2,4\"\n"
+         "[network]\nport = 7000\nhost = \"192.168.1.20\"\nplayers = \"2,4\"\nname = \"den\"\n"
          "[match]\nrounds = 3\nround_seconds = 45\n"
          "[pilots]\n2 = \"none\"\n3 = \"easy\"\n4 = \"hard\"\n",
          [](Settings& s) {
@@ -63,6 +63,7 @@ const std::vector<FileCase>& FileCases() {
              s.port = 7000;
              s.lastHost = "192.168.1.20";
              s.players = 0b1010;
+             s.sessionName = "den";
              s.matchRounds = 3;
              s.roundSeconds = 45;
              s.pilots[1] = PilotLevel::None;
@@ -322,6 +323,22 @@ const std::vector<FileCase>& FileCases() {
          NoChange,
          {"2: network.port", "3: network.host \"no host here\" is not a host name",
           "4: network.players"}},
+        {"bad session names",
+         "[network]\nname = \"my den\"\n",
+         NoChange,
+         {"2: network.name \"my den\" is not a session name"}},
+        {"a session name too long",
+         "[network]\nname = \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"\n",
+         NoChange,
+         {"2: network.name"}},
+        {"an empty session name",
+         "[network]\nname = \"\"\n",
+         NoChange,
+         {"2: network.name \"\" is not a session name"}},
+        {"a session name of control characters",
+         "[network]\nname = \"a\\u0007b\"\n",
+         NoChange,
+         {"2: network.name"}},
         {"control characters in a name are not echoed",
          "[keys.player1]\nfire = \"\\u001b[31m\"\n",
          NoChange,

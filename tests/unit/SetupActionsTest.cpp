@@ -6,6 +6,9 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
+
+#include "net/DiscoveryResponder.h"
 
 #include "settings/SettingsFile.h"
 #include "setup/SetupPages.h"
@@ -139,6 +142,58 @@ TEST_F(SetupActionsTest, JoinNeedsAHost) {
     setup::Ask(state(), Intent::Join);
     EXPECT_EQ(state().launch, Launch::Join);
     EXPECT_EQ(settings::LoadSettingsFile(file_, true).settings.lastHost, "127.0.0.1");
+}
+
+// A session the Network page found, joined: its address and port are saved as the host, and the
+// game starts joining it, as Join does.
+TEST_F(SetupActionsTest, JoiningAFoundSessionSavesItsAddressAndPort) {
+    Open();
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    net::FoundSession found;
+    found.host = address.host;
+    found.answer.port = 40123;
+    setup::JoinFound(state(), found);
+    EXPECT_EQ(state().launch, Launch::Join);
+    EXPECT_EQ(settings::LoadSettingsFile(file_, true).settings.lastHost, "127.0.0.1:40123");
+}
+
+// The Network page's list asks only where it is told, on the loopback here, and fills without
+// a blocking wait: two hosts on one discovery port both show.
+TEST(SetupSessionList, ShowsTheHostsThatAnswerWhereItAsks) {
+    const net::EnetLibrary enet;
+    EXPECT_FALSE(setup::SessionList().Asks()) << "a state made without a place asks nowhere";
+    auto probe = net::UdpSocket::Open(0, true, false);
+    ASSERT_TRUE(probe);
+    const std::uint16_t port = probe->Port();
+    probe.reset();
+    net::DiscoveryResponder a(port), b(port);
+    ASSERT_TRUE(a.Listening() && b.Listening());
+    ENetAddress target{};
+    enet_address_set_host_ip(&target, "127.255.255.255");
+    target.port = port;
+    setup::SessionList list(target);
+    const auto answer = [](const char* name, std::uint16_t at) {
+        net::SessionAnswer about;
+        about.port = at;
+        about.players = 1;
+        about.free = 0b1110;
+        about.version = "1.0.0";
+        about.name = name;
+        return about;
+    };
+    const auto now = setup::SessionList::Clock::now();
+    for (int frame = 0; frame < 500 && list.Shown().size() < 2; ++frame) {
+        list.Poll(now);
+        a.Poll(now, [&] { return answer("alpha", 5001); });
+        b.Poll(now, [&] { return answer("beta", 5002); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(list.Shown().size(), 2u);
+    EXPECT_TRUE(list.Problem().empty());
+    // The next question keeps the last answers in view until it has its own.
+    list.Poll(now + setup::SessionList::kAskEvery);
+    EXPECT_EQ(list.Shown().size(), 2u);
 }
 
 TEST(SetupProgram, StartsTheGameWithTheFileAndTheSessionAsked) {
