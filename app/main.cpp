@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
             return form;
         },
         screen, recorder ? &*recorder : nullptr);
+    // How the session went back over wrong guesses, and how soon the players' keys acted.
+    if (network && recorder) recorder->FinalNote("session " + network->RollbackFigures());
     network.reset();
     // The game played on when the recording failed; its end says so in the status.
     const bool recorded = !recorder || recorder->Finish();

@@ -58,6 +58,7 @@ void NetworkGame::Confirm() {
         const BattleRewind::Outcome& outcome = rewind_->OutcomeOf(confirmed->first + 1);
         session_.TickDigest(confirmed->first, outcome.digest);
         Note(JournalEntry::Frame(outcome.frame, outcome.command, outcome.digest));
+        PressShown(confirmed->first, confirmed->second);
         if (session_.CurrentPhase() != Session::Phase::Battle) return; // stopped
     }
 }
@@ -124,8 +125,57 @@ TickCommand NetworkGame::AgreeCommands(const TickCommand& local) {
         rewind_ = std::make_unique<BattleRewind>(*form_, std::size_t(window) + 1);
         rewind_->Begin();
     }
+    NotePress(local);
     lastRun_ = session_.RunTick(local);
     return lastRun_;
+}
+
+namespace {
+
+TickCommand OwnPlayers(const TickCommand& command, std::uint8_t seats) {
+    TickCommand own;
+    for (int n = 0; n < kPlayerCount; ++n)
+        if (seats & (1u << n)) own.Players[std::size_t(n)] = command.Players[std::size_t(n)];
+    return own;
+}
+
+// A press no confirmed tick shows within this many ticks was taken back by a later one.
+constexpr std::uint32_t kPressForgottenAfter = 60;
+constexpr std::size_t kPressesHeld = 64;
+
+} // namespace
+
+void NetworkGame::NotePress(const TickCommand& local) {
+    const TickCommand own = OwnPlayers(local, session_.Seats());
+    if (own == lastOwn_) return;
+    lastOwn_ = own;
+    if (presses_.size() >= kPressesHeld) presses_.pop_front();
+    presses_.push_back({session_.NextTick(), own});
+}
+
+void NetworkGame::PressShown(std::uint32_t tick, const TickCommand& confirmed) {
+    const TickCommand own = OwnPlayers(confirmed, session_.Seats());
+    while (!presses_.empty() && presses_.front().tick <= tick) {
+        const Press& press = presses_.front();
+        if (press.own == own) {
+            ++rollbacks_.presses;
+            rollbacks_.pressTicks += tick - press.tick;
+            rollbacks_.latestPress = std::max(rollbacks_.latestPress, tick - press.tick);
+        } else if (tick - press.tick < kPressForgottenAfter) {
+            break;
+        }
+        presses_.pop_front();
+    }
+}
+
+std::string NetworkGame::RollbackFigures() const {
+    const Rollbacks& r = rollbacks_;
+    return "rollbacks " + std::to_string(r.corrections) + " ticks_run_again " +
+           std::to_string(r.ticksRunAgain) + " deepest_rollback " + std::to_string(r.deepest) +
+           " late_cues " + std::to_string(r.lateCues) + " presses " + std::to_string(r.presses) +
+           " press_to_tick_mean " +
+           std::to_string(r.presses ? double(r.pressTicks) / double(r.presses) : 0.0) +
+           " press_to_tick_most " + std::to_string(r.latestPress);
 }
 
 BattleRules NetworkGame::SessionRules(BattleRules rules) const {
@@ -159,6 +209,8 @@ void NetworkGame::Note(const JournalEntry& entry) {
 
 void NetworkGame::BattleLeft() {
     rewind_.reset();
+    presses_.clear();
+    lastOwn_ = {};
     if (Over()) return;
     if (const auto tick = session_.DesyncTick()) notice_ = session_.Message();
     session_.EndBattle();

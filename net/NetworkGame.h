@@ -5,6 +5,7 @@
 // wrong; each confirmed tick's shared digest goes to the other machines and into the journal.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,7 +55,14 @@ class NetworkGame : public SessionLink {
         std::uint64_t ticksRunAgain = 0;
         std::uint32_t deepest = 0;
         std::uint64_t lateCues = 0;
+        // Presses of this machine's players' keys, and the ticks from each to the confirmed
+        // tick its ship acted on: 0 is the tick it was pressed on.
+        std::uint64_t presses = 0;
+        std::uint64_t pressTicks = 0;
+        std::uint32_t latestPress = 0;
     };
+    // "rollbacks N ticks_run_again N deepest_rollback N late_cues N presses N ..."
+    std::string RollbackFigures() const;
     const Rollbacks& RollbackCounts() const { return rollbacks_; }
 
   private:
@@ -77,6 +85,16 @@ class NetworkGame : public SessionLink {
     std::unique_ptr<BattleRewind> rewind_; // of the battle under way, from its first tick
     TickCommand lastRun_;                  // the command the tick under way runs on
     Rollbacks rollbacks_;
+    // A change of this machine's players' keys, sampled at `tick`, that no confirmed tick has
+    // shown yet.
+    struct Press {
+        std::uint32_t tick = 0;
+        TickCommand own;
+    };
+    void NotePress(const TickCommand& local);
+    void PressShown(std::uint32_t tick, const TickCommand& confirmed);
+    std::deque<Press> presses_;
+    TickCommand lastOwn_;
 };
 
 } // namespace net

@@ -24,6 +24,14 @@ GameRecorder::~GameRecorder() {
     WriteRuns();
 }
 
+void GameRecorder::FinalNote(std::string_view text) {
+    WriteRuns();
+    std::string line = "# ";
+    for (char c : text)
+        line += c == '\n' || c == '\r' ? ' ' : c;
+    writer_.Append(line + "\n");
+}
+
 bool GameRecorder::Finish() {
     WriteRuns();
     writer_.Drain();

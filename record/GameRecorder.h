@@ -32,6 +32,9 @@ class GameRecorder : public RunObserver {
     // as the battle's rules, so that the replay plays by them too.
     void HeadLine(std::string_view line);
 
+    // A comment at the very end, once the game is over, such as how the session went.
+    void FinalNote(std::string_view text);
+
     bool Healthy() const { return writer_.Healthy(); }
     // Writes what is left and waits for it to reach the system: whether the whole recording
     // was written.

@@ -80,10 +80,7 @@ std::string SessionDriver::Figures() const {
         << lastDelay_ << " max_input_delay " << maxDelay_ << " digests_matched "
         << counters.digestsMatched << " malformed " << counters.malformed << " forged_datagrams "
         << counters.forged << " wrong_passwords " << counters.wrongPasswords;
-    const net::NetworkGame::Rollbacks& rollbacks = game_->RollbackCounts();
-    out << " rollbacks " << rollbacks.corrections << " ticks_run_again " << rollbacks.ticksRunAgain
-        << " deepest_rollback " << rollbacks.deepest << " late_cues " << rollbacks.lateCues
-        << " cpu_us_per_frame "
+    out << ' ' << game_->RollbackFigures() << " cpu_us_per_frame "
         << (ticks_ ? double(std::clock()) * 1e6 / CLOCKS_PER_SEC / double(ticks_) : 0.0);
     for (std::size_t kind = 0; kind < net::kRefusalKinds; ++kind)
         out << ' ' << net::RefusalName(net::Refusal(kind)) << ' ' << counters.refused.counts[kind];
