@@ -13,7 +13,7 @@
 namespace {
 
 // Add an option by adding a row here and a field to Options; the usage follows the table.
-const std::array<OptionRow<Options>, 10> kSessionAndScreenRows{{
+const std::array<OptionRow<Options>, 11> kSessionAndScreenRows{{
     {"--window", OptionValue::None, "", "play in a window (Alt+Enter: full screen and back)",
      [](Options& o, std::optional<std::string_view>) {
          o.screen = ScreenRequest::Window;
@@ -60,6 +60,15 @@ const std::array<OptionRow<Options>, 10> kSessionAndScreenRows{{
          o.joinAddress = std::get<net::HostAndPort>(where);
          // Port 0: none given, the settings file's then.
          if (value->find(':') == std::string_view::npos) o.joinAddress->port = 0;
+         return std::string();
+     }},
+    {"--watch", OptionValue::Required, "HOST[:PORT]",
+     "watch the network session hosted there, taking no players (Escape leaves)",
+     [](Options& o, std::optional<std::string_view> value) {
+         const auto where = net::ParseHostAndPort(*value);
+         if (const auto* problem = std::get_if<std::string>(&where)) return *problem;
+         o.watchAt = std::get<net::HostAndPort>(where);
+         if (value->find(':') == std::string_view::npos) o.watchAt->port = 0;
          return std::string();
      }},
     {"--players", OptionValue::Required, "LIST",
@@ -111,6 +120,14 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     auto parsed = ParseArguments(OptionTable(), args);
     CommandLine line;
     line.options = parsed.values;
+    if (parsed.error.empty() && line.options.watchAt)
+        parsed.error = WatchProblem(line.options.host, line.options.join, line.options.players);
+    if (parsed.error.empty() && line.options.watchAt) {
+        // A watcher joins as any machine does, with no players.
+        line.options.join = true;
+        line.options.joinAddress = line.options.watchAt;
+        line.options.watch = true;
+    }
     if (parsed.error.empty())
         parsed.error =
             SessionOptionProblem(line.options.host, line.options.join, line.options.players,
@@ -183,6 +200,8 @@ ChosenSession(const Options& options, const settings::Settings& chosen) {
     SessionChoice session;
     session.host = options.host;
     session.players = options.players ? options.players : chosen.players;
+    session.watch = options.watch;
+    if (session.watch) session.players = 0;
     session.rollback = options.rollback.value_or(chosen.rollback);
     // The file's delay is for rollback; in lockstep the delay follows the round trip unless
     // the command line fixes it.

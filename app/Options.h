@@ -31,6 +31,9 @@ struct Options {
     bool join = false;
     std::optional<net::HostAndPort> joinAddress; // port 0 when HOST comes alone
     std::uint8_t players = 0;                    // seat bits; 0: not given
+    // --watch HOST[:PORT]: join that session only to watch (then `join` is set too).
+    std::optional<net::HostAndPort> watchAt;
+    bool watch = false;
     std::optional<std::string> password;         // --password WORD, over the settings file's
     std::optional<std::string> name;             // --name: the hosted session's name
     // --find [ADDRESS[:PORT]]: list the sessions that answer there, and exit.
@@ -85,6 +88,7 @@ struct SessionChoice {
     std::optional<int> inputDelay;
     std::string password; // hosting: the word asked; joining: the word given; empty: none
     std::string name;     // hosting: empty takes the machine's name
+    bool watch = false;   // joining only to watch
 };
 // Nothing for a game on its own; an error message when --join names no host and neither does
 // the file.

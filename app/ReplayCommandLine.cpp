@@ -20,7 +20,7 @@ constexpr long kSyncTestDeepest = 16;
 
 static_assert(net::kDiscoveryPort == 7494, "--discovery-port's help names it");
 
-const std::array<OptionRow<ReplayArguments>, 17> kRunAndSessionRows{{
+const std::array<OptionRow<ReplayArguments>, 18> kRunAndSessionRows{{
     {"--state", OptionValue::Required, "FILE", "write one JSON line of state per tick to FILE",
      [](ReplayArguments& a, std::optional<std::string_view> v) { return StoreText(a.state, v); }},
     {"--journal", OptionValue::Required, "FILE",
@@ -61,6 +61,14 @@ const std::array<OptionRow<ReplayArguments>, 17> kRunAndSessionRows{{
          const auto where = net::ParseHostAndPort(*v);
          if (const auto* problem = std::get_if<std::string>(&where)) return *problem;
          a.join = std::get<net::HostAndPort>(where);
+         return std::string();
+     }},
+    {"--watch", OptionValue::Required, "HOST[:PORT]",
+     "take the script into the session there only to watch, with no players",
+     [](ReplayArguments& a, std::optional<std::string_view> v) {
+         const auto where = net::ParseHostAndPort(*v);
+         if (const auto* problem = std::get_if<std::string>(&where)) return *problem;
+         a.watchAt = std::get<net::HostAndPort>(where);
          return std::string();
      }},
     {"--players", OptionValue::Required, "LIST", "the players this machine drives, e.g. 2,4",
@@ -136,9 +144,14 @@ ReplayCommandLine ParseReplayCommandLine(std::span<const std::string_view> args)
     ReplayCommandLine line;
     line.arguments = parsed.values;
     ReplayArguments& a = line.arguments;
-    const bool network = a.hostPort || a.join;
     std::string& error = line.error;
     error = parsed.error;
+    if (error.empty() && a.watchAt) {
+        error = WatchProblem(a.hostPort.has_value(), a.join.has_value(), a.players != 0);
+        a.join = a.watchAt;
+        a.watch = true;
+    }
+    const bool network = a.hostPort || a.join;
     if (error.empty() && (a.help || a.version)) return line;
     if (error.empty())
         error = SessionOptionProblem(a.hostPort.has_value(), a.join.has_value(), a.players != 0,

@@ -19,6 +19,8 @@ struct ReplayArguments {
     // A network session: host on a port (0 takes any free one) or join one.
     std::optional<std::uint16_t> hostPort;
     std::optional<net::HostAndPort> join;
+    std::optional<net::HostAndPort> watchAt; // --watch: joins there, only to watch
+    bool watch = false;
     std::uint8_t players = 0;                   // seat bits; 0 takes the session's defaults
     std::optional<std::string> password;        // --password WORD
     std::optional<std::string> name;            // hosting: the session's name for finders

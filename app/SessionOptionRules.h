@@ -19,6 +19,12 @@ inline std::string SessionOptionProblem(bool host, bool join, bool players, bool
     return {};
 }
 
+// --watch with what it goes without, or "".
+inline std::string WatchProblem(bool host, bool join, bool players) {
+    if (host || join || players) return "--watch goes without --host, --join and --players";
+    return {};
+}
+
 // What is wrong with a --password WORD, or "".
 inline std::string PasswordProblem(std::string_view word) {
     if (word.empty()) return "the word is empty (without --password, no word is asked)";

@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
     if (sessionAsked) {
         net::SessionSettings settings;
         settings.seats = sessionAsked->players;
+        settings.watch = sessionAsked->watch;
         settings.port = sessionAsked->port;
         settings.rollbackWindow = sessionAsked->rollback;
         settings.inputDelay = sessionAsked->inputDelay;

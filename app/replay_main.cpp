@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
             network->session.port = a.join->port;
         }
         network->session.seats = a.players;
+        network->session.watch = a.watch;
         network->session.rollbackWindow = a.rollback.value_or(0);
         network->session.inputDelay = a.inputDelay;
         network->session.password = a.password.value_or(std::string());

@@ -49,6 +49,12 @@ const BattleRewind::Outcome& BattleRewind::OutcomeOf(std::uint32_t tick) const {
     return ticks_[tick - Oldest()].after;
 }
 
+const BattleState& BattleRewind::StateBefore(std::uint32_t tick) const {
+    if (tick == nextTick_) return next_;
+    if (tick < Oldest() || tick > nextTick_) throw std::out_of_range("a tick not kept");
+    return ticks_[tick - Oldest()].before;
+}
+
 BattleRewind::Outcome BattleRewind::Now() const {
     return {form_.FrameCount, form_.Command, SharedStateDigest(form_)};
 }

@@ -48,6 +48,8 @@ class BattleRewind {
         std::uint64_t digest = 0;
     };
     const Outcome& OutcomeOf(std::uint32_t tick) const;
+    // The battle as it was before `tick` ran (Oldest() <= tick <= NextTick()).
+    const BattleState& StateBefore(std::uint32_t tick) const;
 
     // The commands of the ticks from `first` on were not those they ran on: back to the state
     // before `first`, and every tick from it to the present runs again on `commands` (one a

@@ -147,7 +147,7 @@ std::string SafeSessionName(std::string_view text) {
 std::string MachineSessionName() {
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0) return SafeSessionName({});
-    // A long name's first label says the most: "den" of "den.example.org".
+    // A long name's first label says the most: "den" of "den.lan.home".
     std::string_view text(name);
     if (text.size() > kMostNameBytes) text = text.substr(0, text.find('.'));
     return SafeSessionName(text);

@@ -92,6 +92,8 @@ void HostSession::Take(ENetPeer* peer, const net::Message& message) {
         if (remote->machine == 0) {
             if (key_ && !remote->proved)
                 Challenge(*remote, *hello);
+            else if (hello->watch)
+                WelcomeWatcher(*remote);
             else
                 Welcome(*remote, *hello);
         } else if (!remote->welcomeArrived && remote->welcome) {
@@ -145,13 +147,65 @@ void HostSession::Welcome(Remote& remote, const Hello& hello) {
     if (running) transport_->Send(remote.peer, running->Start());
 }
 
+void HostSession::WelcomeWatcher(Remote& remote) {
+    std::uint8_t watcher = kFirstWatcher;
+    while (watcher < kFirstWatcher + kMaxWatchers &&
+           std::any_of(remotes_.begin(), remotes_.end(),
+                       [&](const Remote& r) { return r.machine == watcher; }))
+        ++watcher;
+    if (watcher == kFirstWatcher + kMaxWatchers) {
+        transport_->Send(remote.peer, Refuse{RefuseReason::Full, kProtocolVersion});
+        enet_peer_disconnect_later(remote.peer, 0);
+        return;
+    }
+    remote.machine = watcher;
+    remote.watcher = true;
+    const std::uint32_t secret = MakeSecret(std::uint32_t(secrets_()));
+    SetPeerSecret(*remote.peer, secret);
+    remote.welcome = net::Welcome{watcher, 0, secret, 0};
+    transport_->Send(remote.peer, *remote.welcome);
+    transport_->Send(remote.peer, roster_);
+    // It is given the running battle's state as soon as the game has one.
+    watchers_.Add(watcher);
+}
+
+bool HostSession::WatchersWaiting() const {
+    const BattleExchange* running = RunningBattle();
+    return running && watchers_.Waiting(running->Start().battle);
+}
+
+void HostSession::SnapshotForWatchers(std::uint32_t tick, std::vector<std::uint8_t> state) {
+    const BattleExchange* running = RunningBattle();
+    if (!running || state.empty() || state.size() > kMaxSnapshotBytes) return;
+    const Snapshot snapshot{running->Start().battle, tick, std::move(state)};
+    for (const std::uint8_t watcher : watchers_.StartFrom(snapshot.battle, tick))
+        if (ENetPeer* peer = PeerOf(watcher)) transport_->Send(peer, snapshot);
+}
+
+void HostSession::WatchedTick(std::uint32_t tick, const TickCommand& agreed) {
+    if (const BattleExchange* running = RunningBattle())
+        watchers_.Confirmed(running->Start().battle, tick, agreed);
+}
+
+void HostSession::TellWatchers(const net::Message& message) {
+    for (ENetPeer* peer : Watchers())
+        transport_->Send(peer, message);
+}
+
+std::vector<ENetPeer*> HostSession::Watchers() const {
+    std::vector<ENetPeer*> peers;
+    for (const Remote& remote : remotes_)
+        if (remote.watcher) peers.push_back(remote.peer);
+    return peers;
+}
+
 void HostSession::Challenge(Remote& remote, const Hello& hello) {
     // Its one guess is spent: it has been refused, and goes.
     if (remote.proofTaken) return;
     if (!remote.nonce) {
         // New to this connection, so that a proof recorded on another is worth nothing here.
         remote.nonce = FreshRandom<kNonceBytes>();
-        remote.askedSeats = hello.seats;
+        remote.asked = hello;
         transport_->Send(remote.peer, net::Challenge{key_->Salt(), *remote.nonce});
     } else {
         // Its hello again: the challenge may be stuck behind lost packets; a loose copy is not.
@@ -170,7 +224,10 @@ void HostSession::TakeProof(Remote& remote, const Proof& proof) {
         return;
     }
     remote.proved = true;
-    Welcome(remote, Hello{remote.askedSeats});
+    if (remote.asked.watch)
+        WelcomeWatcher(remote);
+    else
+        Welcome(remote, remote.asked);
 }
 
 // The bare copy of a goodbye may overtake the leaving machine's last commands: were its players
@@ -210,7 +267,7 @@ std::map<std::uint8_t, std::uint8_t> HostSession::BattlePeers(const net::StartBa
     // The host exchanges with every welcomed machine in the battle and relays between them.
     std::map<std::uint8_t, std::uint8_t> peers;
     for (const Remote& remote : remotes_)
-        if (remote.machine != 0) peers[remote.machine] = remote.seats;
+        if (remote.machine != 0 && !remote.watcher) peers[remote.machine] = remote.seats;
     return peers;
 }
 
@@ -225,6 +282,7 @@ void HostSession::Drop(ENetPeer* peer) {
     const Remote gone = *it;
     remotes_.erase(it);
     if (gone.machine == 0) return;
+    if (gone.watcher) return watchers_.Remove(gone.machine);
     // Its seats go empty in every battle it took part in, and every machine is told.
     for (auto& [number, battle] : Battles())
         if (const auto drop = battle.DropMachine(gone.machine)) SendToAll(*drop);
@@ -239,6 +297,8 @@ void HostSession::Housekeep() {
     DropUnwelcomed();
     DropStalled();
     RepeatStarts();
+    for (const auto& [watcher, message] : watchers_.Take())
+        if (ENetPeer* peer = PeerOf(watcher)) transport_->Send(peer, message);
     discovery_.Poll(Clock::now(), [this] { return Describe(); });
 }
 
@@ -373,7 +433,7 @@ void HostSession::SendTrips() {
         if (to.machine == 0) continue;
         std::uint32_t others = 0;
         for (const Remote& other : remotes_)
-            if (other.machine != 0 && other.peer != to.peer)
+            if (other.machine != 0 && !other.watcher && other.peer != to.peer)
                 others = std::max(others, other.peer->roundTripTime);
         transport_->SendBare(to.peer, Trip{std::uint16_t(std::min(others, 60000u))});
     }
@@ -381,8 +441,10 @@ void HostSession::SendTrips() {
 
 std::uint32_t HostSession::RoundTrip() const {
     std::uint32_t roundTrip = 0;
+    // Watchers hold nobody up: their round trips do not count.
     for (const Remote& remote : remotes_)
-        if (remote.machine != 0) roundTrip = std::max(roundTrip, remote.peer->roundTripTime);
+        if (remote.machine != 0 && !remote.watcher)
+            roundTrip = std::max(roundTrip, remote.peer->roundTripTime);
     return roundTrip;
 }
 
@@ -395,7 +457,7 @@ ENetPeer* HostSession::PeerOf(std::uint8_t machine) const {
 std::vector<ENetPeer*> HostSession::Connections() const {
     std::vector<ENetPeer*> peers;
     for (const Remote& remote : remotes_)
-        if (remote.machine != 0) peers.push_back(remote.peer);
+        if (remote.machine != 0 && !remote.watcher) peers.push_back(remote.peer);
     return peers;
 }
 
@@ -408,6 +470,8 @@ std::vector<ENetPeer*> HostSession::Links() const {
 
 void HostSession::BroadcastRoster() {
     SendToAll(roster_);
+    for (ENetPeer* peer : Watchers())
+        transport_->Send(peer, roster_);
 }
 
 std::uint8_t HostSession::FreeSeats() const {

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "net/DiscoveryResponder.h"
+#include "net/WatcherFeed.h"
 #include "net/PasswordProof.h"
 #include "net/Session.h"
 
@@ -19,6 +20,10 @@ class HostSession final : public Session {
 
     bool IsHost() const override { return true; }
     void StartBattle(std::uint32_t randomState, std::vector<std::uint8_t> rules = {}) override;
+    bool WatchersWaiting() const override;
+    void SnapshotForWatchers(std::uint32_t tick, std::vector<std::uint8_t> state) override;
+    void WatchedTick(std::uint32_t tick, const TickCommand& agreed) override;
+    void TellWatchers(const net::Message& message) override;
 
     // Connections not yet welcomed beyond this many make the oldest of them go, so that
     // however many one stranger opens, slots stay free for real joiners.
@@ -45,10 +50,11 @@ class HostSession final : public Session {
         // It said goodbye, naming ticks it ran whose commands are not all here yet: it is
         // dropped once they are, or at `giveUpAt`.
         std::optional<LastTicks> leaving;
+        bool watcher = false; // welcomed to watch: no seats, no part in any battle
         // A password asked: the nonce of its challenge, the seats its hello asked for, whether
         // its one proof came and whether it matched.
         std::optional<std::array<std::uint8_t, kNonceBytes>> nonce;
-        std::uint8_t askedSeats = 0;
+        Hello asked;
         bool proofTaken = false;
         bool proved = false;
     };
@@ -74,6 +80,9 @@ class HostSession final : public Session {
     std::string RosterTitle() const override;
 
     void Welcome(Remote& remote, const Hello& hello);
+    void WelcomeWatcher(Remote& remote);
+    // Who plays: every machine, and every watcher, is told.
+    std::vector<ENetPeer*> Watchers() const;
     // A password asked: a hello gets a challenge, and only a matching proof a welcome.
     void Challenge(Remote& remote, const Hello& hello);
     void TakeProof(Remote& remote, const Proof& proof);
@@ -106,6 +115,7 @@ class HostSession final : public Session {
     std::mt19937 secrets_{std::random_device{}()};
     std::unique_ptr<PasswordKey> key_; // none: no password asked
     DiscoveryResponder discovery_;
+    WatcherFeed watchers_;
 };
 
 } // namespace net

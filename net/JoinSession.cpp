@@ -96,6 +96,19 @@ void JoinSession::Take(ENetPeer*, const net::Message& message) {
         battleUnderWay_ = welcome->battleUnderWay;
         SetPeerSecret(*server_, welcome->secret);
         phase_ = Phase::Menu;
+    } else if (const auto* snapshot = std::get_if<Snapshot>(&message)) {
+        if (!settings_.watch) return counters_.refused.Count(Refusal::WrongWay);
+        // The newest state replaces any not yet shown: the battle goes on from it.
+        snapshot_ = *snapshot;
+        watchedBattle_ = snapshot->battle;
+        watchedNext_ = snapshot->tick;
+        watched_.clear();
+    } else if (const auto* stop = std::get_if<ReturnToMenu>(&message);
+               stop && settings_.watch) {
+        if (stop->battle == watchedBattle_) watchedStop_ = true;
+    } else if (const auto* watched = std::get_if<Watched>(&message)) {
+        if (!settings_.watch) return counters_.refused.Count(Refusal::WrongWay);
+        TakeWatched(*watched);
     } else if (const auto* challenge = std::get_if<net::Challenge>(&message)) {
         AnswerChallenge(*challenge);
     } else if (const auto* refuse = std::get_if<Refuse>(&message)) {
@@ -200,7 +213,32 @@ void JoinSession::Housekeep() {
 }
 
 void JoinSession::SendHello() {
-    transport_->Send(server_, Hello{settings_.seats}, settings_.protocolVersion);
+    const Hello hello = settings_.watch ? Hello{0, true} : Hello{settings_.seats, false};
+    transport_->Send(server_, hello, settings_.protocolVersion);
+}
+
+void JoinSession::TakeWatched(const Watched& watched) {
+    // Only for the battle followed, in order; what is already here is skipped.
+    if (watched.battle != watchedBattle_) return;
+    const std::uint64_t expected = std::uint64_t(watchedNext_) + watched_.size();
+    if (watched.firstTick > expected) return counters_.refused.Count(Refusal::BadCommands);
+    for (std::size_t n = std::size_t(expected - watched.firstTick); n < watched.ticks.size(); ++n) {
+        if (watched_.size() >= kMostWatchedHeld) return counters_.refused.Count(Refusal::BadCommands);
+        watched_.push_back(watched.ticks[n]);
+    }
+}
+
+std::optional<net::Snapshot> JoinSession::TakeSnapshot() {
+    return std::exchange(snapshot_, std::nullopt);
+}
+
+std::optional<TickCommand> JoinSession::TakeWatchedTick() {
+    if (watched_.empty()) return std::nullopt;
+    const TickCommand tick = watched_.front();
+    watched_.pop_front();
+    ++watchedNext_;
+    CountTickRun();
+    return tick;
 }
 
 void JoinSession::SendTrips() {

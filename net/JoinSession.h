@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "net/PasswordProof.h"
+#include <deque>
+#include <utility>
+
 #include "net/Session.h"
 
 namespace net {
@@ -15,6 +18,15 @@ class JoinSession final : public Session {
     ~JoinSession() override;
 
     bool IsHost() const override { return false; }
+    bool Watching() const override { return settings_.watch; }
+    bool SnapshotWaiting() const override { return snapshot_.has_value(); }
+    std::optional<net::Snapshot> TakeSnapshot() override;
+    std::size_t WatchedTicksWaiting() const override { return watched_.size(); }
+    std::optional<TickCommand> TakeWatchedTick() override;
+    bool TakeWatchedStop() override { return std::exchange(watchedStop_, false); }
+
+    // Ticks a watcher holds ahead of what it shows; the host sends no more than it keeps.
+    static constexpr std::size_t kMostWatchedHeld = 4096;
 
   private:
     void Connected(ENetPeer* peer) override;
@@ -42,6 +54,7 @@ class JoinSession final : public Session {
     // A connection attempt to the host.
     bool Connect();
     void SendHello();
+    void TakeWatched(const Watched& watched);
     void AnswerChallenge(const net::Challenge& challenge);
     std::string HostName() const;
     // The host said goodbye: the session ends once this machine has run the ticks it named,
@@ -56,6 +69,13 @@ class JoinSession final : public Session {
     std::uint16_t battleUnderWay_ = 0;    // running as we came in: not ours
     std::optional<net::Welcome> welcome_; // the one taken
     std::optional<LastTicks> hostLeft_;
+    // Watching: the newest battle state sent, not yet taken; the battle followed, and the
+    // confirmed ticks from `watchedNext_` on.
+    std::optional<net::Snapshot> snapshot_;
+    std::uint16_t watchedBattle_ = 0;
+    std::uint32_t watchedNext_ = 0;
+    std::deque<TickCommand> watched_;
+    bool watchedStop_ = false;
     // ENet's time of the host's last acknowledgement as the connection was made; when the
     // last datagram of any kind came, and how many had come then.
     std::uint32_t acknowledgedAtConnect_ = 0;

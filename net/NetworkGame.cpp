@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "game/GameForm.h"
+#include "net/BattleStateCodec.h"
 #include "net/JournalLines.h"
 
 namespace net {
@@ -29,7 +30,9 @@ SessionTick NetworkGame::PlanTick(TGameScreen screen) {
     if (screen == gsBattle && rewind_ && !Over()) {
         Correct();
         Confirm();
+        if (session_.WatchersWaiting()) GiveWatchersTheBattle();
     }
+    if (session_.Watching() && !Over()) return PlanWatchedTick(screen);
     SessionTick tick;
     tick.change = ScreenChange(screen);
     if (tick.change && tick.change->screen == gsMainMenu) screen = gsMainMenu;
@@ -53,12 +56,58 @@ void NetworkGame::Correct() {
     if (form_->NextScreen != gsNone) session_.EndBattleWith(rewind_->NextTick() - 2);
 }
 
+void NetworkGame::GiveWatchersTheBattle() {
+    if (!form_) return;
+    const std::uint32_t tick = session_.ConfirmedUntil();
+    session_.SnapshotForWatchers(
+        tick, EncodeBattleState(rewind_->StateBefore(tick + 1), form_->Rules));
+}
+
+SessionTick NetworkGame::PlanWatchedTick(TGameScreen screen) {
+    SessionTick tick;
+    if (!form_) return tick;
+    if (session_.SnapshotWaiting()) {
+        // A battle to show: a new one, or this one again from a newer state. Out of the one
+        // shown first, then into it, as every machine enters a battle.
+        if (screen == gsBattle) {
+            tick.change = Stopped();
+            return tick;
+        }
+        const auto snapshot = session_.TakeSnapshot();
+        DecodedBattle decoded = DecodeBattleState(snapshot->state, PicturesOf(form_->DXImageList));
+        if (!decoded.Battle) {
+            session_.Leave("The host's battle cannot be read here: " + decoded.Error);
+            return tick;
+        }
+        watchedStart_ = std::move(decoded.Battle->State);
+        tick.change = SessionScreenChange{gsBattle, watchedStart_->Random, decoded.Battle->Rules};
+        return tick;
+    }
+    if (screen != gsBattle) return tick;
+    if (session_.TakeWatchedStop()) {
+        notice_ = "The machines disagreed: the host stopped the battle";
+        tick.change = Stopped();
+        return tick;
+    }
+    if (watchedStart_) {
+        // Entered by the battle's rules: now the battle as the host sent it.
+        form_->RestoreBattle(*watchedStart_);
+        watchedStart_.reset();
+    }
+    // A little behind the players, never far: a watcher that fell back catches up.
+    while (session_.WatchedTicksWaiting() > kWatchedLag && form_->NextScreen == gsNone)
+        form_->CatchUpBattleTick(*session_.TakeWatchedTick());
+    tick.run = session_.WatchedTicksWaiting() > 0 && form_->NextScreen == gsNone;
+    return tick;
+}
+
 void NetworkGame::Confirm() {
     while (const auto confirmed = session_.TakeConfirmed()) {
         const BattleRewind::Outcome& outcome = rewind_->OutcomeOf(confirmed->first + 1);
         session_.TickDigest(confirmed->first, outcome.digest);
         Note(JournalEntry::Frame(outcome.frame, outcome.command, outcome.digest));
         PressShown(confirmed->first, confirmed->second);
+        session_.WatchedTick(confirmed->first, confirmed->second);
         if (session_.CurrentPhase() != Session::Phase::Battle) return; // stopped
     }
 }
@@ -100,12 +149,18 @@ SessionScreenChange NetworkGame::Stopped() {
 }
 
 bool NetworkGame::CanRunTick(TGameScreen screen) const {
+    if (screen == gsBattle && session_.Watching() && !Over())
+        return session_.WatchedTicksWaiting() > 0;
     return screen != gsBattle || Over() || session_.CurrentPhase() != Session::Phase::Battle ||
            session_.TickReady();
 }
 
 bool NetworkGame::StartClicked(const BattleRules& rules, std::uint32_t randomState) {
     if (Over()) return true; // on its own now: a battle of its own
+    if (session_.Watching()) {
+        notice_ = "Watching: the host starts the battles";
+        return false;
+    }
     // The host's menu is everyone's: its Start begins the battle on every machine, this one
     // included, at the next tick. A joined machine's Start only says so.
     if (session_.IsHost()) {
@@ -119,6 +174,14 @@ bool NetworkGame::StartClicked(const BattleRules& rules, std::uint32_t randomSta
 
 TickCommand NetworkGame::AgreeCommands(const TickCommand& local) {
     if (Over() || !form_) return local;
+    if (session_.Watching()) {
+        // A watcher's keys do nothing but Escape, which leaves.
+        if (local.Escape) {
+            session_.Leave();
+            return local;
+        }
+        return session_.TakeWatchedTick().value_or(TickCommand{});
+    }
     if (!rewind_) {
         // The battle's first tick: where going back can reach back to.
         const int window = session_.RollbackWindow();
@@ -204,7 +267,8 @@ bool NetworkGame::TicksConfirmed() const {
 }
 
 void NetworkGame::Note(const JournalEntry& entry) {
-    if (Journal) Journal(JournalLine(entry));
+    // A watcher's battles start from the host's state, which no journal line could replay.
+    if (Journal && !session_.Watching()) Journal(JournalLine(entry));
 }
 
 void NetworkGame::BattleLeft() {
@@ -219,6 +283,7 @@ void NetworkGame::BattleLeft() {
 std::string NetworkGame::MenuLine() const {
     if (Over()) return session_.Message() + " - playing on this machine alone";
     std::string line = session_.RosterLine();
+    if (session_.Watching()) line = "Watching - " + line;
     if (!notice_.empty())
         line += " - " + notice_;
     else if (session_.BattleWithoutUs())

@@ -77,6 +77,12 @@ class NetworkGame : public SessionLink {
     // tick confirmed since the last call.
     void Correct();
     void Confirm();
+    // Hosting: the newest confirmed state to the watchers that have none.
+    void GiveWatchersTheBattle();
+    // Watching: into the battle the host sent, and its ticks as they come.
+    SessionTick PlanWatchedTick(TGameScreen screen);
+    // Ticks a watcher leaves waiting before it runs more than one a frame.
+    static constexpr std::size_t kWatchedLag = 3;
 
     Session& session_;
     bool endedSeen_ = false;
@@ -85,6 +91,7 @@ class NetworkGame : public SessionLink {
     std::unique_ptr<BattleRewind> rewind_; // of the battle under way, from its first tick
     TickCommand lastRun_;                  // the command the tick under way runs on
     Rollbacks rollbacks_;
+    std::optional<BattleState> watchedStart_; // watching: restored once the battle is entered
     // A change of this machine's players' keys, sampled at `tick`, that no confirmed tick has
     // shown yet.
     struct Press {

@@ -27,12 +27,16 @@ bool MachineValid(std::uint8_t machine) {
 // added to one is in sight of the other. A read checks every value as it goes; the reader says
 // at the end whether the whole message was there and nothing more.
 
+constexpr std::uint8_t kWatchBit = 0x80;
+
 void Write(PacketWriter& w, const Hello& m) {
-    w.U8(m.seats);
+    w.U8(std::uint8_t(m.seats | (m.watch ? kWatchBit : 0)));
 }
 void Read(PacketReader& r, Hello& m) {
-    m.seats = r.U8();
-    r.Require(SeatsOrNone(m.seats));
+    const std::uint8_t byte = r.U8();
+    m.watch = (byte & kWatchBit) != 0;
+    m.seats = byte & std::uint8_t(~kWatchBit);
+    r.Require(SeatsOrNone(m.seats) && (!m.watch || m.seats == 0));
 }
 
 void Write(PacketWriter& w, const Welcome& m) {
@@ -46,7 +50,8 @@ void Read(PacketReader& r, Welcome& m) {
     m.seats = r.U8();
     m.secret = r.U32();
     m.battleUnderWay = r.U16();
-    r.Require(MachineValid(m.machine) && m.machine != kHostMachine && SeatsOrNone(m.seats) &&
+    const bool player = MachineValid(m.machine) && m.machine != kHostMachine;
+    r.Require((player || (IsWatcher(m.machine) && m.seats == 0)) && SeatsOrNone(m.seats) &&
               SecretValid(m.secret));
 }
 
@@ -304,6 +309,53 @@ void Write(PacketWriter& w, const Proof& m) {
 }
 void Read(PacketReader& r, Proof& m) {
     ReadBytes(r, m.mac);
+}
+
+void Write(PacketWriter& w, const Snapshot& m) {
+    w.U16(m.battle);
+    w.U32(m.tick);
+    w.Var(m.state.size());
+    for (std::uint8_t byte : m.state)
+        w.U8(byte);
+}
+void Read(PacketReader& r, Snapshot& m) {
+    m.battle = r.U16();
+    m.tick = r.U32();
+    const std::size_t size = std::size_t(r.Var(kMaxSnapshotBytes));
+    r.Require(size > 0);
+    while (r.Ok() && m.state.size() < size)
+        m.state.push_back(r.U8());
+}
+
+// Each tick is a byte a player; the first also carries Escape.
+void Write(PacketWriter& w, const Watched& m) {
+    w.U16(m.battle);
+    w.U32(m.firstTick);
+    w.U8(std::uint8_t(m.ticks.size()));
+    for (const TickCommand& tick : m.ticks)
+        for (int seat = 0; seat < kPlayerCount; ++seat)
+            w.U8(std::uint8_t(tick.Players[std::size_t(seat)].Actions |
+                              (seat == 0 && tick.Escape ? kEscapeBit : 0)));
+}
+void Read(PacketReader& r, Watched& m) {
+    m.battle = r.U16();
+    m.firstTick = r.U32();
+    const std::uint8_t count = r.U8();
+    r.Require(count >= 1 && count <= kMaxTicksPerPacket &&
+              std::uint64_t(m.firstTick) + count - 1 <= UINT32_MAX);
+    while (r.Ok() && m.ticks.size() < count) {
+        TickCommand tick;
+        for (int seat = 0; seat < kPlayerCount; ++seat) {
+            std::uint8_t byte = r.U8();
+            if (seat == 0) {
+                tick.Escape = (byte & kEscapeBit) != 0;
+                byte &= std::uint8_t(~kEscapeBit);
+            }
+            r.Require((byte & ~kAllShipActions) == 0);
+            tick.Players[std::size_t(seat)].Actions = byte;
+        }
+        m.ticks.push_back(tick);
+    }
 }
 
 // Reads the body of kind `index` (from 0) into a message of that kind.

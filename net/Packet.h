@@ -29,6 +29,13 @@ constexpr std::size_t kSaltBytes = 16;        // crypto_pwhash_SALTBYTES
 constexpr std::size_t kNonceBytes = 32;       // the challenge a proof answers
 constexpr std::size_t kProofBytes = 32;       // crypto_auth_BYTES
 constexpr std::size_t kLongestPassword = 256; // bytes; the options and the settings file keep to it
+// Watchers take no seat and are numbered apart from the machines that play.
+constexpr std::uint8_t kFirstWatcher = 16;
+constexpr int kMaxWatchers = 8;
+constexpr std::size_t kMaxSnapshotBytes = 16384; // a battle as bytes is under 3 kB
+constexpr bool IsWatcher(std::uint8_t machine) {
+    return machine >= kFirstWatcher && machine < kFirstWatcher + kMaxWatchers;
+}
 
 enum class RefuseReason : std::uint8_t {
     VersionMismatch = 1,
@@ -38,9 +45,10 @@ enum class RefuseReason : std::uint8_t {
 };
 enum class StopReason : std::uint8_t { Desync = 1, HostLeft = 2 };
 
-// A machine asks to join, claiming seats (0: whichever are free).
+// A machine asks to join, claiming seats (0: whichever are free), or only to watch (no seats).
 struct Hello {
     std::uint8_t seats = 0;
+    bool watch = false;
     friend bool operator==(const Hello&, const Hello&) = default;
 };
 // The host lets it in: its number in the session and the seats it drives; the secret that
@@ -152,8 +160,24 @@ struct Proof {
     friend bool operator==(const Proof&, const Proof&) = default;
 };
 
+// To a watcher: the running battle as bytes (net/BattleStateCodec: its rules and its state
+// before tick `tick`), from which it plays on.
+struct Snapshot {
+    std::uint16_t battle = 0;
+    std::uint32_t tick = 0;
+    std::vector<std::uint8_t> state; // at most kMaxSnapshotBytes
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+// To a watcher: the confirmed commands of consecutive ticks, every player's and Escape.
+struct Watched {
+    std::uint16_t battle = 0;
+    std::uint32_t firstTick = 0;
+    std::vector<TickCommand> ticks; // 1 to kMaxTicksPerPacket
+    friend bool operator==(const Watched&, const Watched&) = default;
+};
+
 using Message = std::variant<Hello, Welcome, Refuse, Roster, StartBattle, ReturnToMenu, Bundle,
-                             Digest, Drop, Goodbye, Trip, Challenge, Proof>;
+                             Digest, Drop, Goodbye, Trip, Challenge, Proof, Snapshot, Watched>;
 
 struct Decoded {
     std::optional<Message> message;

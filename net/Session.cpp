@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint32_t kTicksBetweenDelayChanges = 30;
 // A machine this many ticks ahead of where the others are waits a frame, at most once in so
 // many frames: a little slower, never a stutter.
-constexpr std::int64_t kAheadToPace = 2;
+constexpr std::int64_t kAheadToPace = 1;
 constexpr int kFramesBetweenPaces = 8;
 constexpr std::chrono::milliseconds kTripEvery{500};
 
@@ -110,9 +110,11 @@ void Session::Receive(ENetPeer* from, std::uint8_t channel, std::span<const std:
     }
     if (const auto battle = BattleNamed(message)) {
         const BattleExchange* named = BattleNumbered(*battle);
+        // A watcher plays in no battle, but hears of the host's stop of the one it follows.
+        const bool watchedStop = Watching() && std::holds_alternative<ReturnToMenu>(message);
         // Over here, or its start is still on the way: nothing to check it against or take.
-        if (!named) return;
-        sender->seatsInBattle = named->SeatsOf(MachineOf(from));
+        if (!named && !watchedStop) return;
+        sender->seatsInBattle = named ? named->SeatsOf(MachineOf(from)) : kAllSeats;
     }
     if (const auto refusal = Judge(OwnRole(), message, *sender)) {
         counters_.refused.Count(*refusal);
@@ -124,7 +126,7 @@ void Session::Receive(ENetPeer* from, std::uint8_t channel, std::span<const std:
     } else if (const auto* digest = std::get_if<Digest>(&message)) {
         if (Running(digest->battle)) NoteDigest(machine, digest->tick, digest->digest);
     } else if (const auto* stop = std::get_if<ReturnToMenu>(&message)) {
-        if (Running(stop->battle)) Stop(stop->tick);
+        if (Running(stop->battle) && !Watching()) Stop(stop->tick);
     }
     Take(from, message);
 }
@@ -267,6 +269,10 @@ void Session::EndBattleWith(std::uint32_t tick) {
     if (running_) Running().Steps().EndWith(tick);
 }
 
+std::uint32_t Session::ConfirmedUntil() const {
+    return running_ ? Running().Steps().ConfirmedUntil() : 0;
+}
+
 bool Session::AllConfirmed() const {
     if (!running_) return true;
     const Lockstep& steps = Running().Steps();
@@ -291,6 +297,7 @@ void Session::Stop(std::uint32_t tick) {
     message_ = "The machines disagree from tick " + std::to_string(tick) + ": battle stopped";
     if (fault_.empty()) fault_ = message_;
     SendToAll(ReturnToMenu{*running_, StopReason::Desync, tick});
+    TellWatchers(ReturnToMenu{*running_, StopReason::Desync, tick});
     EndBattle();
 }
 

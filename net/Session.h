@@ -46,6 +46,7 @@ struct SessionSettings {
     // Hosting: the longest wait for a leaving machine's commands up to the tick its goodbye
     // names; they may come behind it, or be lost with the link.
     std::uint32_t lastTicksMs = 1000;
+    bool watch = false; // joining: only to watch, with no seats
     // How many ticks a battle may run past the newest tick every machine's commands are known
     // for, on guesses of the others' (0: lockstep, every tick waits for them).
     int rollbackWindow = 0;
@@ -103,6 +104,21 @@ class Session {
     // untouched. A joined machine cannot start one.
     virtual void StartBattle(std::uint32_t randomState, std::vector<std::uint8_t> rules = {});
     std::optional<net::StartBattle> TakeStart();
+
+    // Hosting: a watcher has no state of the running battle yet; the state before `tick`
+    // (net/BattleStateCodec) goes to every such watcher, which then follows on the confirmed
+    // command of every tick from `tick` on, given in order.
+    virtual bool WatchersWaiting() const { return false; }
+    virtual void SnapshotForWatchers(std::uint32_t /*tick*/, std::vector<std::uint8_t> /*state*/) {}
+    virtual void WatchedTick(std::uint32_t /*tick*/, const TickCommand& /*agreed*/) {}
+    // Watching: the battle to show from, when one came, and then its ticks as they come.
+    virtual bool Watching() const { return false; }
+    virtual bool SnapshotWaiting() const { return false; }
+    virtual std::optional<net::Snapshot> TakeSnapshot() { return std::nullopt; }
+    virtual std::size_t WatchedTicksWaiting() const { return 0; }
+    virtual std::optional<TickCommand> TakeWatchedTick() { return std::nullopt; }
+    // Watching: the host stopped the battle followed (a desync); asked once.
+    virtual bool TakeWatchedStop() { return false; }
     bool StartWaiting() const { return !running_ && !starts_.empty(); }
     // The battle runs: is the next tick's command known on this machine?
     bool TickReady() const;
@@ -130,6 +146,8 @@ class Session {
     void EndBattleWith(std::uint32_t tick);
     // Every tick run so far is confirmed.
     bool AllConfirmed() const;
+    // The oldest tick of the running battle not yet confirmed.
+    std::uint32_t ConfirmedUntil() const;
     // The digest of the state after a confirmed tick; given in order of the ticks.
     void TickDigest(std::uint32_t tick, std::uint64_t digest);
     // A desync stopped the battle at this tick (every machine is told).
@@ -187,6 +205,8 @@ class Session {
 
     // Reliably, to every machine this one talks to.
     void SendToAll(const net::Message& message);
+    // Hosting: a battle stopped; the watchers are told too.
+    virtual void TellWatchers(const net::Message& /*message*/) {}
     void EnterBattle(const net::StartBattle& start);
     BattleExchange* BattleNumbered(std::uint16_t battle);
     bool Running(std::uint16_t battle) const { return running_ && *running_ == battle; }
@@ -194,6 +214,8 @@ class Session {
     // Every battle this machine holds, the running one and any started after it.
     std::map<std::uint16_t, BattleExchange>& Battles() { return battles_; }
     void Fail(const std::string& message);
+    // A watcher ran a battle tick it was sent.
+    void CountTickRun() { ++ticksRun_; }
     void End(const std::string& message, bool fault);
 
     // A machine said goodbye naming the ticks it ran on its own players' real commands: this

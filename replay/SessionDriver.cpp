@@ -21,7 +21,7 @@ SessionDriver::SessionDriver(const SessionDriverSettings& settings, TGameForm& f
 bool HeadlessTickMayRun(const Session& session, const net::NetworkGame& game, TGameScreen screen) {
     if (session.CurrentPhase() == Session::Phase::Ended) return true;
     if (screen == gsBattle) return game.CanRunTick(screen);
-    return session.IsHost() || session.StartWaiting();
+    return session.IsHost() || session.StartWaiting() || session.SnapshotWaiting();
 }
 
 bool SessionDriver::CanRun() const {

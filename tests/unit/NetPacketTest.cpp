@@ -63,6 +63,14 @@ std::vector<Message> EveryKind() {
         Challenge{Filled<kSaltBytes>(0xA5), Filled<kNonceBytes>(0xFF)},
         Proof{},
         Proof{Filled<kProofBytes>(0x5A)},
+        Hello{0, true},
+        Welcome{kFirstWatcher, 0, MakeSecret(7), 0},
+        Welcome{kFirstWatcher + kMaxWatchers - 1, 0, MakeSecret(7), 3},
+        Snapshot{1, 0, {0}},
+        Snapshot{65535, UINT32_MAX, std::vector<std::uint8_t>(kMaxSnapshotBytes, 0xEE)},
+        Watched{1, 0, {Command(0, 0, 0, 0, false)}},
+        Watched{65535, UINT32_MAX - 31,
+                std::vector<TickCommand>(kMaxTicksPerPacket, Command(31, 1, 2, 4, true))},
     };
 }
 
@@ -97,8 +105,12 @@ class RandomMessages {
     Message Next(std::size_t kind) {
         switch (kind) {
         case 0:
-            return Hello{Seats(true)};
+            return Between(0, 3) == 0 ? Hello{0, true} : Hello{Seats(true), false};
         case 1:
+            if (Between(0, 3) == 0)
+                return Welcome{
+                    std::uint8_t(Between(kFirstWatcher, kFirstWatcher + kMaxWatchers - 1)), 0,
+                    MakeSecret(std::uint32_t(Between(0, 0x7FFFFFFF))), 0};
             return Welcome{std::uint8_t(Between(2, kMaxMachines)), Seats(true),
                            MakeSecret(std::uint32_t(Between(0, 0x7FFFFFFF)) * 2 + 1),
                            std::uint16_t(Between(0, 65535))};
@@ -137,9 +149,28 @@ class RandomMessages {
             RandomBytes(m.nonce);
             return m;
         }
-        default: {
+        case 12: {
             Proof m;
             RandomBytes(m.mac);
+            return m;
+        }
+        case 13: {
+            Snapshot m{std::uint16_t(Between(0, 65535)), Tick(), {}};
+            m.state.resize(std::size_t(Between(1, 300)));
+            for (std::uint8_t& byte : m.state)
+                byte = std::uint8_t(Between(0, 255));
+            return m;
+        }
+        default: {
+            Watched m{std::uint16_t(Between(0, 65535)), Tick(), {}};
+            const std::size_t room = std::size_t(std::min<std::uint64_t>(
+                kMaxTicksPerPacket, std::uint64_t(UINT32_MAX) - m.firstTick + 1));
+            m.ticks.resize(std::size_t(Between(1, int(room))));
+            for (TickCommand& tick : m.ticks) {
+                for (ShipCommand& player : tick.Players)
+                    player.Actions = std::uint8_t(Between(0, kAllShipActions));
+                tick.Escape = Between(0, 9) == 0;
+            }
             return m;
         }
         }
@@ -367,7 +398,34 @@ TEST(NetPacket, MalformedPacketsAreRefusedWithTheirReason) {
         {"other magic", Bytes({'S', 'C', v, 10}), DecodeError::BadMagic},
         {"other version", Bytes({'S', 'B', v + 1, 1, 0}), DecodeError::OtherVersion},
         {"kind 0", Packet(0, {}), DecodeError::UnknownKind},
-        {"kind 14", Packet(14, {}), DecodeError::UnknownKind},
+        {"kind 16", Packet(16, {}), DecodeError::UnknownKind},
+        {"a watcher's hello with seats", Packet(1, {0x81}), DecodeError::BadValue},
+        {"hello with bit 6", Packet(1, {0x40}), DecodeError::BadValue},
+        {"welcome to a watcher with seats", Packet(2, {kFirstWatcher, 1, 1, 0, 0, 0x40, 0, 0}),
+         DecodeError::BadValue},
+        {"welcome to watcher 9", Packet(2, {kFirstWatcher + 8, 0, 1, 0, 0, 0x40, 0, 0}),
+         DecodeError::BadValue},
+        {"welcome to machine 15", Packet(2, {15, 0, 1, 0, 0, 0x40, 0, 0}), DecodeError::BadValue},
+        // A snapshot: battle, tick, its size and that many bytes; a watched run: battle, first
+        // tick, its count and four bytes a tick.
+        {"snapshot of nothing", Packet(14, {0, 1, 0, 0, 0, 0, 0}), DecodeError::BadValue},
+        {"snapshot one byte short", Packet(14, {0, 1, 0, 0, 0, 0, 3, 9, 9}), DecodeError::BadSize},
+        {"snapshot one byte long", Packet(14, {0, 1, 0, 0, 0, 0, 1, 9, 9}), DecodeError::BadSize},
+        {"snapshot past its bound", Packet(14, {0, 1, 0, 0, 0, 0, 0x81, 0x80, 0x01}),
+         DecodeError::BadValue},
+        {"watched run of no ticks", Packet(15, {0, 1, 0, 0, 0, 0, 0}), DecodeError::BadValue},
+        {"watched run of 33 ticks", Packet(15, {0, 1, 0, 0, 0, 0, 33}), DecodeError::BadValue},
+        {"watched tick one byte short", Packet(15, {0, 1, 0, 0, 0, 0, 1, 0, 0, 0}),
+         DecodeError::BadSize},
+        {"watched tick one byte long", Packet(15, {0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}),
+         DecodeError::BadSize},
+        {"watched Escape on player 2", Packet(15, {0, 1, 0, 0, 0, 0, 1, 0, 0x20, 0, 0}),
+         DecodeError::BadValue},
+        {"watched action bit 7", Packet(15, {0, 1, 0, 0, 0, 0, 1, 0x80, 0, 0, 0}),
+         DecodeError::BadValue},
+        {"watched ticks past the last",
+         Packet(15, {0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0, 0, 0, 0, 0, 0}),
+         DecodeError::BadValue},
         {"kind 255", Packet(255, {0}), DecodeError::UnknownKind},
         {"hello with no body", Packet(1, {}), DecodeError::BadSize},
         {"hello claims seat 5", Packet(1, {0x10}), DecodeError::BadValue},
