@@ -14,6 +14,7 @@
 #include "platform/VirtualKeys.h"
 #include "replay/HeadlessGame.h"
 #include "replay/SessionDriver.h"
+#include "unit/SessionMachine.h"
 #include "unit/TwoSessions.h"
 
 using namespace net;
@@ -22,50 +23,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Machine {
-    explicit Machine(std::unique_ptr<Session> joined) : session(std::move(joined)) {
-        host.Errors.EchoToStderr = false;
-        game.Start();
-        network = std::make_unique<NetworkGame>(*session, game.Form());
-        network->Journal = [this](const std::string& line) { journal.push_back(line); };
-    }
-    ~Machine() { network.reset(); }
-
-    // One frame period when the session lets this machine run it, as the driver does.
-    void Step() {
-        session->Poll();
-        if (HeadlessTickMayRun(*session, *network, game.Form().CurrentScreen))
-            game.FramePeriod(focused);
-    }
-    // Another window takes the focus, as the replay's `focus off` does.
-    void Focus(bool on) {
-        focused = on;
-        host.Keyboard.Foreground = on;
-    }
-    // The agreed actions of a player in a journal line "battle frame N commands A B C D ...".
-    static int Actions(const std::string& line, int player) {
-        std::istringstream words(line.substr(line.find("commands ") + 9));
-        int actions = 0;
-        for (int n = 1; n <= player; ++n)
-            words >> actions;
-        return actions;
-    }
-
-    HeadlessHost host;
-    HeadlessGame game{host};
-    std::unique_ptr<Session> session;
-    std::unique_ptr<NetworkGame> network;
-    std::vector<std::string> journal;
-    bool focused = true;
-};
-
 class NetJournalTest : public ::testing::Test {
   protected:
     void SetUp() override {
         TwoSessions two = ConnectTwoSessions(hostSeats, joinSeats);
         ASSERT_EQ(two.joiner->CurrentPhase(), Session::Phase::Menu) << two.joiner->Message();
-        host = std::make_unique<Machine>(std::move(two.host));
-        joiner = std::make_unique<Machine>(std::move(two.joiner));
+        host = std::make_unique<SessionMachine>(std::move(two.host));
+        joiner = std::make_unique<SessionMachine>(std::move(two.joiner));
         // Player 1 on the host and player 2 on the joiner fire and turn all along.
         host->host.Keyboard.Keys.set(kVkShift);
         host->host.Keyboard.Keys.set(kVkD);
@@ -107,8 +71,8 @@ class NetJournalTest : public ::testing::Test {
 
     std::uint8_t hostSeats = 0; // the defaults
     std::uint8_t joinSeats = 0;
-    std::unique_ptr<Machine> host;
-    std::unique_ptr<Machine> joiner;
+    std::unique_ptr<SessionMachine> host;
+    std::unique_ptr<SessionMachine> joiner;
 };
 
 // The host plays a match with pilots in the seats nobody took: the rules reach the joiner
@@ -142,7 +106,7 @@ TEST_F(NetJournalTest, ADesyncIsJournalledOnBothMachines) {
         RunUntil([&] { return host->journal.size() >= 50 && joiner->journal.size() >= 50; }));
     joiner->game.Form().Random.Next(2); // the joiner's battle goes its own way
     // The stop, and perhaps the session's end after it.
-    auto stopLine = [](const Machine& m) {
+    auto stopLine = [](const SessionMachine& m) {
         const auto line = std::find_if(m.journal.rbegin(), m.journal.rend(), [](const auto& l) {
             return l.rfind("battle stop  # ", 0) == 0;
         });
@@ -172,10 +136,10 @@ TEST_F(NetJournalTest, AMachineOutOfFocusPlaysOnWithItsPlayersKeysUp) {
         ASSERT_EQ(host->journal[n], joiner->journal[n]) << "line " << n;
     // Past the input delay the host's player has every key up, the joiner's plays on.
     for (std::size_t n = away + 20; n < back; ++n) {
-        ASSERT_EQ(Machine::Actions(host->journal[n], 1), 0) << host->journal[n];
-        ASSERT_EQ(Machine::Actions(host->journal[n], 2), 9) << host->journal[n];
+        ASSERT_EQ(SessionMachine::Actions(host->journal[n], 1), 0) << host->journal[n];
+        ASSERT_EQ(SessionMachine::Actions(host->journal[n], 2), 9) << host->journal[n];
     }
-    EXPECT_EQ(Machine::Actions(host->journal[back + 40], 1), 17) << host->journal[back + 40];
+    EXPECT_EQ(SessionMachine::Actions(host->journal[back + 40], 1), 17) << host->journal[back + 40];
     EXPECT_EQ(host->session->CurrentRoster().machines.size(), 2u) << "nobody was dropped";
     EXPECT_EQ(host->game.Form().CurrentScreen, gsBattle);
     EXPECT_EQ(joiner->game.Form().CurrentScreen, gsBattle);
@@ -186,7 +150,7 @@ TEST_F(NetJournalTest, AStalledBattleSaysWhomItWaitsForAndWhenItDropsIt) {
         RunUntil([&] { return host->journal.size() >= 60 && joiner->journal.size() >= 60; }));
     EXPECT_EQ(host->network->WaitLine(), "") << "nothing to say while the battle runs";
     // The joined machine hangs: after half a second the host names it, with its players.
-    std::unique_ptr<Machine> hung = std::move(joiner);
+    std::unique_ptr<SessionMachine> hung = std::move(joiner);
     const auto hungAt = Clock::now();
     std::string line;
     // The real game's timer keeps calling the form while it waits, as here.
@@ -256,7 +220,7 @@ TEST(LocalGameFocus, ALocalGameOutOfFocusRunsNoTick) {
 } // namespace
 
 TEST_F(NetMatchTest, AMatchWithPilotsKeepsEqualDigestsToItsEndOnBothMachines) {
-    auto backInMenu = [](Machine& m) {
+    auto backInMenu = [](SessionMachine& m) {
         return !m.journal.empty() && m.game.Form().CurrentScreen == gsMainMenu;
     };
     // Hard pilots end it well within 90 s of battle.
@@ -294,7 +258,7 @@ TEST_F(NetJournalTest, RulesThatCannotBeReadEndTheSessionWithTheReason) {
     }));
     EXPECT_EQ(host->session->Fault(), "The host's battle rules cannot be read here");
     EXPECT_EQ(joiner->session->Message(), "The host ended the session");
-    for (Machine* m : {host.get(), joiner.get()}) {
+    for (SessionMachine* m : {host.get(), joiner.get()}) {
         EXPECT_EQ(m->game.Form().CurrentScreen, gsMainMenu);
         EXPECT_NE(m->network->MenuLine().find("playing on this machine alone"), std::string::npos)
             << m->network->MenuLine();
