@@ -35,7 +35,11 @@ int main(int argc, char** argv) {
         setup::RunSetupWindow(file, std::get<ENetAddress>(net::ParseFindTarget(findAt)));
     if (outcome == setup::SetupOutcome::Quit) return 0;
     if (outcome == setup::SetupOutcome::Failed) return 1;
-    const std::string error = setup::StartGame(file, outcome);
+    // Watching: the host the window kept, as Join takes it from the file.
+    std::string watchAt;
+    if (outcome == setup::SetupOutcome::Watch)
+        watchAt = settings::LoadSettingsFile(file, false).settings.lastHost;
+    const std::string error = setup::StartGame(file, outcome, watchAt);
     if (error.empty()) return 0;
     std::cerr << "spacebattle-setup: " << error << "\n";
     return 1;

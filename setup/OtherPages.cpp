@@ -112,6 +112,10 @@ void DrawSessionsFound(SetupState& state) {
         if (SilverButton("Join", ImVec2(80, 0))) JoinFound(state, found);
         ImGui::EndDisabled();
         ImGui::SameLine();
+        ImGui::BeginDisabled(!same);
+        if (SilverButton("Watch", ImVec2(80, 0))) WatchFound(state, found);
+        ImGui::EndDisabled();
+        ImGui::SameLine();
         ImGui::Text("%s  %s", found.Address().c_str(), found.answer.name.c_str());
         ImGui::SameLine(420);
         ImGui::Text("players %s, free %s, %s%s%s", net::SeatList(found.answer.players).c_str(),

@@ -33,12 +33,15 @@ void Leave(SetupState& state, Intent intent) {
     case Intent::Join:
         state.launch = Launch::Join;
         break;
+    case Intent::Watch:
+        state.launch = Launch::Watch;
+        break;
     }
 }
 
 // Saves, unless the file must first be confirmed; then does what the save was for.
 void SaveThen(SetupState& state, Intent intent) {
-    if (intent == Intent::Join && state.settings.lastHost.empty()) {
+    if ((intent == Intent::Join || intent == Intent::Watch) && state.settings.lastHost.empty()) {
         SetStatus(state, "Give the host to join first (Network page)", true);
         return;
     }
@@ -67,6 +70,11 @@ void OpenFile(SetupState& state, const std::filesystem::path& file,
 void JoinFound(SetupState& state, const net::FoundSession& found) {
     state.settings.lastHost = found.Address();
     Ask(state, Intent::Join);
+}
+
+void WatchFound(SetupState& state, const net::FoundSession& found) {
+    state.settings.lastHost = found.Address();
+    Ask(state, Intent::Watch);
 }
 
 void RefreshPads(SetupState& state) {

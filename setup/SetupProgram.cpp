@@ -151,20 +151,25 @@ SetupOutcome RunSetupWindow(const std::filesystem::path& file, const ENetAddress
         return SetupOutcome::Host;
     case Launch::Join:
         return SetupOutcome::Join;
+    case Launch::Watch:
+        return SetupOutcome::Watch;
     }
     return SetupOutcome::Quit;
 }
 
-std::vector<std::string> GameArguments(const std::filesystem::path& file, SetupOutcome outcome) {
+std::vector<std::string> GameArguments(const std::filesystem::path& file, SetupOutcome outcome,
+                                       const std::string& watchAt) {
     std::vector<std::string> arguments{"--settings", file.string()};
     if (outcome == SetupOutcome::Host) arguments.push_back("--host");
     if (outcome == SetupOutcome::Join) arguments.push_back("--join");
+    if (outcome == SetupOutcome::Watch) arguments.insert(arguments.end(), {"--watch", watchAt});
     return arguments;
 }
 
-std::string StartGame(const std::filesystem::path& file, SetupOutcome outcome) {
+std::string StartGame(const std::filesystem::path& file, SetupOutcome outcome,
+                      const std::string& watchAt) {
     const std::string program = GameProgram(OwnFolder(), IsProgram).string();
-    std::vector<std::string> arguments = GameArguments(file, outcome);
+    std::vector<std::string> arguments = GameArguments(file, outcome, watchAt);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

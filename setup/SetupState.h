@@ -15,7 +15,7 @@
 namespace setup {
 
 // What a button asks for. All but Quit save first; Play, Host and Join then start the game.
-enum class Intent { Save, Play, Host, Join, Quit };
+enum class Intent { Save, Play, Host, Join, Watch, Quit };
 // A question the window puts before it does what was asked.
 enum class Question {
     None,
@@ -24,7 +24,7 @@ enum class Question {
 };
 enum class Reply { Yes, No, Cancel };
 // How the game is started once the window closes.
-enum class Launch { None, Play, Host, Join };
+enum class Launch { None, Play, Host, Join, Watch };
 
 struct SetupState {
     std::filesystem::path file;
@@ -70,6 +70,8 @@ bool CaptureKey(SetupState& state, const SDL_KeyboardEvent& key);
 
 // Joins a session the Network page found: its address and port become the host to join.
 void JoinFound(SetupState& state, const net::FoundSession& found);
+// Watch on a found session's row: the game watches it (the host is kept as Join keeps it).
+void WatchFound(SetupState& state, const net::FoundSession& found);
 
 // Saves to the state's file; false (with the message in the status) when it cannot.
 bool Save(SetupState& state);

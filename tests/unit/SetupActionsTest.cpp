@@ -158,6 +158,19 @@ TEST_F(SetupActionsTest, JoiningAFoundSessionSavesItsAddressAndPort) {
     EXPECT_EQ(settings::LoadSettingsFile(file_, true).settings.lastHost, "127.0.0.1:40123");
 }
 
+// Watched, the same, and the game starts watching it.
+TEST_F(SetupActionsTest, WatchingAFoundSessionSavesItsAddressAndStartsAWatcher) {
+    Open();
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    net::FoundSession found;
+    found.host = address.host;
+    found.answer.port = 40124;
+    setup::WatchFound(state(), found);
+    EXPECT_EQ(state().launch, Launch::Watch);
+    EXPECT_EQ(settings::LoadSettingsFile(file_, true).settings.lastHost, "127.0.0.1:40124");
+}
+
 // The Network page's list asks only where it is told, on the loopback here, and fills without
 // a blocking wait: two hosts on one discovery port both show.
 TEST(SetupSessionList, ShowsTheHostsThatAnswerWhereItAsks) {
@@ -205,6 +218,8 @@ TEST(SetupProgram, StartsTheGameWithTheFileAndTheSessionAsked) {
               (Arguments{"--settings", "/x/s.toml", "--host"}));
     EXPECT_EQ(setup::GameArguments("/x/s.toml", SetupOutcome::Join),
               (Arguments{"--settings", "/x/s.toml", "--join"}));
+    EXPECT_EQ(setup::GameArguments("/x/s.toml", SetupOutcome::Watch, "10.1.1.1:7500"),
+              (Arguments{"--settings", "/x/s.toml", "--watch", "10.1.1.1:7500"}));
 }
 
 } // namespace
