@@ -34,8 +34,8 @@ struct Options {
     // --watch HOST[:PORT]: join that session only to watch (then `join` is set too).
     std::optional<net::HostAndPort> watchAt;
     bool watch = false;
-    std::optional<std::string> password;         // --password WORD, over the settings file's
-    std::optional<std::string> name;             // --name: the hosted session's name
+    std::optional<std::string> password; // --password WORD, over the settings file's
+    std::optional<std::string> name;     // --name: the hosted session's name
     // --find [ADDRESS[:PORT]]: list the sessions that answer there, and exit.
     bool find = false;
     std::optional<std::string> findTarget;

@@ -6,12 +6,14 @@ namespace net {
 
 BattleExchange::BattleExchange(const StartBattle& start, std::uint8_t localSeats, int delay,
                                std::map<std::uint8_t, std::uint8_t> peers, bool relays,
-                               ExchangeTimes times, int window)
-    : start_(start), lockstep_(start.battle, localSeats, start.seats, delay, window),
-      relays_(relays), times_(times) {
+                               ExchangeTimes times, int window, std::uint32_t firstTick)
+    : start_(start), lockstep_(start.battle, localSeats, start.seats, delay, window, firstTick),
+      outbox_(firstTick), relays_(relays), times_(times) {
     for (const auto& [machine, seats] : peers) {
         const std::uint8_t inBattle = seats & start.seats;
-        if (inBattle != 0) links_[machine].seats = inBattle;
+        if (inBattle == 0) continue;
+        links_[machine].seats = inBattle;
+        links_[machine].theyHold = firstTick;
     }
 }
 
@@ -47,12 +49,34 @@ std::optional<Drop> BattleExchange::DropMachine(std::uint8_t machine) {
     if (it == links_.end()) return std::nullopt;
     const std::uint8_t seats = it->second.seats;
     links_.erase(it);
+    dropped_ |= seats;
     // We relay all it sent, so no machine holds more of it than we do.
     std::uint32_t from = UINT32_MAX;
     for (int n = 0; n < kPlayerCount; ++n)
         if (seats & (1u << n)) from = std::min(from, lockstep_.Book().KnownUntil(n));
     lockstep_.EmptyFrom(seats, from);
+    for (int n = 0; n < kPlayerCount; ++n)
+        if (seats & (1u << n)) droppedFrom_[std::size_t(n)] = from;
     return Drop{start_.battle, seats, from};
+}
+
+std::uint32_t BattleExchange::DroppedFrom(std::uint8_t seats) const {
+    std::uint32_t from = 0;
+    for (int n = 0; n < kPlayerCount; ++n)
+        if (seats & (1u << n)) from = std::max(from, droppedFrom_[std::size_t(n)]);
+    return from;
+}
+
+bool BattleExchange::Reopen(std::uint8_t machine, std::uint8_t seats, std::uint32_t tick) {
+    if (!lockstep_.Reopen(seats, tick)) return false;
+    dropped_ &= std::uint8_t(~seats);
+    if (relays_) {
+        outbox_.Reopen(seats, tick);
+        Link& link = links_[machine];
+        link.seats = seats;
+        link.theyHold = tick;
+    }
+    return true;
 }
 
 std::vector<BattleExchange::Outgoing> BattleExchange::Flush(Clock::time_point now, bool ticked) {

@@ -4,6 +4,7 @@
 // come in and go out as values, and the time is handed in, so that the same code runs in the
 // session and in the tests' simulated networks.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -32,7 +33,7 @@ class BattleExchange {
     // lockstep).
     BattleExchange(const StartBattle& start, std::uint8_t localSeats, int delay,
                    std::map<std::uint8_t, std::uint8_t> peers, bool relays,
-                   ExchangeTimes times = {}, int window = 0);
+                   ExchangeTimes times = {}, int window = 0, std::uint32_t firstTick = 0);
 
     const StartBattle& Start() const { return start_; }
     const Lockstep& Steps() const { return lockstep_; }
@@ -55,6 +56,13 @@ class BattleExchange {
     std::optional<Drop> DropMachine(std::uint8_t machine);
     // The host's word that `seats` are empty from `tick`.
     void EmptyFrom(std::uint8_t seats, std::uint32_t tick) { lockstep_.EmptyFrom(seats, tick); }
+    // Seats dropped from this battle, and not back.
+    std::uint8_t DroppedSeats() const { return dropped_; }
+    // The first tick dropped `seats` went empty from (the latest of them).
+    std::uint32_t DroppedFrom(std::uint8_t seats) const;
+    // The host's word that dropped `seats` play again from `tick`, driven by `machine` (which
+    // a relaying machine then exchanges with, from that tick); false when it cannot be so.
+    bool Reopen(std::uint8_t machine, std::uint8_t seats, std::uint32_t tick);
 
     struct Outgoing {
         std::uint8_t machine = 0;
@@ -101,6 +109,8 @@ class BattleExchange {
     ExchangeTimes times_;
     std::optional<Clock::time_point> leftAt_;
     std::uint64_t digestsMatched_ = 0;
+    std::uint8_t dropped_ = 0;
+    std::array<std::uint32_t, kPlayerCount> droppedFrom_{};
     std::optional<std::uint32_t> firstMismatch_;
 };
 

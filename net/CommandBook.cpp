@@ -6,7 +6,30 @@
 
 namespace net {
 
-CommandBook::CommandBook(std::uint8_t seatsInPlay) : seatsInPlay_(seatsInPlay & kAllSeats) {}
+CommandBook::CommandBook(std::uint8_t seatsInPlay, std::uint32_t firstTick)
+    : seatsInPlay_(seatsInPlay & kAllSeats), next_(firstTick) {}
+
+bool CommandBook::Reopen(std::uint8_t seats, std::uint32_t tick) {
+    if (seats == 0 || (seats & ~seatsInPlay_) != 0) return false;
+    for (int n = 0; n < kPlayerCount; ++n) {
+        if ((seats & (1u << n)) == 0) continue;
+        const Seat& seat = seats_[std::size_t(n)];
+        if (seat.emptyFrom == UINT32_MAX || KnownUntil(n) < std::min(seat.emptyFrom, tick) ||
+            tick < seat.emptyFrom || tick < next_ ||
+            std::uint64_t(tick) > std::uint64_t(next_) + kWindow)
+            return false;
+    }
+    for (int n = 0; n < kPlayerCount; ++n) {
+        if ((seats & (1u << n)) == 0) continue;
+        Seat& seat = seats_[std::size_t(n)];
+        while (KnownUntil(n) < tick) {
+            seat.actions.push_back(ShipCommand{});
+            seat.escape.push_back(false);
+        }
+        seat.emptyFrom = UINT32_MAX;
+    }
+    return true;
+}
 
 CommandBook::Take CommandBook::Add(std::uint8_t seats, std::uint32_t firstTick,
                                    std::span<const TickCommand> ticks) {

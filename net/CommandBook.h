@@ -20,7 +20,8 @@ class CommandBook {
 
     enum class Take { Stored, Rejected };
 
-    explicit CommandBook(std::uint8_t seatsInPlay);
+    // Holds from `firstTick` on: 0 for a battle from its start.
+    explicit CommandBook(std::uint8_t seatsInPlay, std::uint32_t firstTick = 0);
 
     // A run of consecutive ticks for `seats`. Ticks already known are skipped (they cannot
     // change); a run that leaves a gap, reaches past the window or names a seat not in play
@@ -29,6 +30,10 @@ class CommandBook {
 
     // The seats' commands are empty from `tick` on (never before what is already known).
     void EmptyFrom(std::uint8_t seats, std::uint32_t tick);
+    // Seats gone empty come back: empty until `tick`, their machine's commands from it on.
+    // False, changing nothing, unless each is empty with every tick before that known, and
+    // `tick` is at or past it and past every tick taken.
+    bool Reopen(std::uint8_t seats, std::uint32_t tick);
 
     // The oldest tick not yet taken as confirmed.
     std::uint32_t NextTick() const { return next_; }

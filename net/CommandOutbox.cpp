@@ -8,8 +8,8 @@ void CommandOutbox::Add(const Commands& commands) {
     auto group = std::find_if(groups_.begin(), groups_.end(),
                               [&](const Group& g) { return g.seats == commands.seats; });
     if (group == groups_.end()) {
-        if (commands.firstTick != 0) return; // every group starts at the battle's first tick
-        group = groups_.insert(groups_.end(), Group{commands.seats, 0, {}});
+        if (commands.firstTick != firstTick_) return; // every group starts at the first tick
+        group = groups_.insert(groups_.end(), Group{commands.seats, firstTick_, {}});
     }
     if (commands.firstTick > group->End()) return;
     const std::uint64_t end = std::uint64_t(commands.firstTick) + commands.ticks.size();
@@ -41,6 +41,14 @@ void CommandOutbox::Forget(std::uint32_t tick) {
             ++group.first;
         }
     }
+}
+
+void CommandOutbox::Reopen(std::uint8_t seats, std::uint32_t tick) {
+    auto group = std::find_if(groups_.begin(), groups_.end(),
+                              [&](const Group& g) { return g.seats == seats; });
+    if (group == groups_.end()) return;
+    while (group->End() < tick)
+        group->ticks.push_back(TickCommand{});
 }
 
 std::size_t CommandOutbox::TicksKept() const {

@@ -13,6 +13,9 @@ namespace net {
 
 class CommandOutbox {
   public:
+    // Every group starts at the battle's first tick, or at the tick a machine came back at.
+    explicit CommandOutbox(std::uint32_t firstTick = 0) : firstTick_(firstTick) {}
+
     // A run of one seat group's ticks (only ever taken from a lockstep that accepted it). Ticks
     // already held are skipped; a run that would leave a gap is ignored.
     void Add(const Commands& commands);
@@ -25,6 +28,8 @@ class CommandOutbox {
 
     // Every receiver holds every tick before `tick`.
     void Forget(std::uint32_t tick);
+    // A group whose seats were dropped plays again from `tick`: empty until then.
+    void Reopen(std::uint8_t seats, std::uint32_t tick);
     // The ticks held, all groups together.
     std::size_t TicksKept() const;
 
@@ -36,6 +41,7 @@ class CommandOutbox {
         std::uint32_t End() const { return first + std::uint32_t(ticks.size()); }
     };
     std::vector<Group> groups_;
+    std::uint32_t firstTick_;
 };
 
 } // namespace net

@@ -108,6 +108,8 @@ void HostSession::Take(ENetPeer* peer, const net::Message& message) {
         TakeGoodbye(*remote, *goodbye);
     } else if (const auto* proof = std::get_if<Proof>(&message)) {
         TakeProof(*remote, *proof);
+    } else if (const auto* rejoin = std::get_if<Rejoin>(&message)) {
+        TakeRejoin(*remote, *rejoin);
     }
     // Commands, digests and stops were taken in common; a trip is a sign of life, nothing more.
 }
@@ -239,6 +241,25 @@ void HostSession::TakeGoodbye(Remote& remote, const Goodbye& goodbye) {
     DropLeft();
 }
 
+void HostSession::TakeRejoin(Remote& remote, const Rejoin& rejoin) {
+    BattleExchange* battle = BattleNumbered(rejoin.battle);
+    // Its own seats of the battle under way, dropped, and no tick confirmed by it that ran
+    // otherwise here: else it waits for the next battle as any newcomer does.
+    const bool fits = battle && Running(rejoin.battle) && !remote.watcher && remote.seats != 0 &&
+                      (remote.seats & ~battle->DroppedSeats()) == 0 &&
+                      rejoin.confirmedUntil <= battle->DroppedFrom(remote.seats) &&
+                      watchers_.Holds(rejoin.battle, rejoin.confirmedUntil);
+    if (!fits) return counters_.refused.Count(Refusal::BadCommands);
+    const Lockstep& steps = battle->Steps();
+    const std::uint32_t from = steps.NextTick() + std::uint32_t(steps.Delay()) + kRejoinMarginTicks;
+    if (!battle->Reopen(remote.machine, remote.seats, from))
+        return counters_.refused.Count(Refusal::BadCommands);
+    SendToAll(net::Reopen{rejoin.battle, remote.seats, from});
+    watchers_.Follow(remote.machine, rejoin.battle, rejoin.confirmedUntil, from);
+    // It played in this battle: the start it has.
+    remote.bundleBattle = rejoin.battle;
+}
+
 void HostSession::DropLeft() {
     const Clock::time_point now = Clock::now();
     std::vector<ENetPeer*> gone;
@@ -282,7 +303,8 @@ void HostSession::Drop(ENetPeer* peer) {
     const Remote gone = *it;
     remotes_.erase(it);
     if (gone.machine == 0) return;
-    if (gone.watcher) return watchers_.Remove(gone.machine);
+    watchers_.Remove(gone.machine);
+    if (gone.watcher) return;
     // Its seats go empty in every battle it took part in, and every machine is told.
     for (auto& [number, battle] : Battles())
         if (const auto drop = battle.DropMachine(gone.machine)) SendToAll(*drop);

@@ -7,9 +7,9 @@
 #include <random>
 
 #include "net/DiscoveryResponder.h"
-#include "net/WatcherFeed.h"
 #include "net/PasswordProof.h"
 #include "net/Session.h"
+#include "net/WatcherFeed.h"
 
 namespace net {
 
@@ -87,6 +87,12 @@ class HostSession final : public Session {
     void Challenge(Remote& remote, const Hello& hello);
     void TakeProof(Remote& remote, const Proof& proof);
     void TakeGoodbye(Remote& remote, const Goodbye& goodbye);
+    // A machine dropped from the running battle is back with its seats: they play again from
+    // a tick every machine is told, and it is sent the confirmed ticks it lacks until then.
+    void TakeRejoin(Remote& remote, const Rejoin& rejoin);
+    // Ticks past what the host has sent that a machine comes back at: a margin for the word
+    // to reach every machine before any could have run that far.
+    static constexpr std::uint32_t kRejoinMarginTicks = 30;
     // The machine goes: its seats empty in every battle it was in, and everyone is told.
     void Drop(ENetPeer* peer);
     void DropLeft();

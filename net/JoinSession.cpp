@@ -90,6 +90,17 @@ void JoinSession::Take(ENetPeer*, const net::Message& message) {
             if (!(*welcome == *welcome_)) counters_.refused.Count(Refusal::WrongWay);
             return;
         }
+        if (rejoin_) {
+            // Let in again: with the seats it had, into the battle it left, it asks to play on.
+            welcome_ = *welcome;
+            SetPeerSecret(*server_, welcome->secret);
+            if (welcome->seats != seats_ || welcome->battleUnderWay != rejoin_->battle)
+                return Fail("Lost the host");
+            machine_ = welcome->machine;
+            transport_->Send(server_, net::Rejoin{rejoin_->battle, rejoin_->from});
+            rejoin_->asked = true;
+            return;
+        }
         welcome_ = *welcome;
         machine_ = welcome->machine;
         seats_ = welcome->seats;
@@ -103,12 +114,21 @@ void JoinSession::Take(ENetPeer*, const net::Message& message) {
         watchedBattle_ = snapshot->battle;
         watchedNext_ = snapshot->tick;
         watched_.clear();
-    } else if (const auto* stop = std::get_if<ReturnToMenu>(&message);
-               stop && settings_.watch) {
+    } else if (const auto* stop = std::get_if<ReturnToMenu>(&message); stop && settings_.watch) {
         if (stop->battle == watchedBattle_) watchedStop_ = true;
     } else if (const auto* watched = std::get_if<Watched>(&message)) {
+        if (rejoin_) return TakeMissed(*watched);
         if (!settings_.watch) return counters_.refused.Count(Refusal::WrongWay);
         TakeWatched(*watched);
+    } else if (const auto* reopen = std::get_if<net::Reopen>(&message)) {
+        if (rejoin_ && reopen->battle == rejoin_->battle && reopen->seats == seats_) {
+            rejoin_->reopen = *reopen;
+        } else if (BattleExchange* battle = BattleNumbered(reopen->battle)) {
+            if (!battle->Reopen(kHostMachine, reopen->seats, reopen->fromTick))
+                counters_.refused.Count(Refusal::BadCommands);
+        } else {
+            counters_.refused.Count(Refusal::UnknownBattle);
+        }
     } else if (const auto* challenge = std::get_if<net::Challenge>(&message)) {
         AnswerChallenge(*challenge);
     } else if (const auto* refuse = std::get_if<Refuse>(&message)) {
@@ -165,12 +185,22 @@ void JoinSession::EndOnceHostsTicksRun() {
     if (ran || Clock::now() >= hostLeft_->giveUpAt) End("The host ended the session", false);
 }
 
-void JoinSession::Disconnected(ENetPeer*) {
+void JoinSession::Disconnected(ENetPeer* peer) {
+    // A connection given up for a newer one.
+    if (peer != server_) return;
     // Its goodbye came first: what it sent before closing is here, and the wait runs out soon.
     if (hostLeft_) return;
     // Over a lossy link the host may give up on a connection whose hello is still on the way:
     // while there is time, connect afresh.
     if (phase_ == Phase::Connecting && Clock::now() < connectDeadline_ && Connect()) return;
+    // In a battle, and still within the time to come back: again.
+    if (rejoin_ && Clock::now() < rejoin_->giveUpAt) {
+        welcome_.reset();
+        answered_.reset();
+        if (Connect()) return;
+    }
+    // Otherwise the host closed the connection itself (a stalled machine is dropped so): no
+    // coming back, as there would be after a lost link.
     Fail(phase_ == Phase::Connecting ? "Cannot reach " + HostName() : "Lost the host");
 }
 
@@ -207,14 +237,85 @@ void JoinSession::Housekeep() {
         EndOnceHostsTicksRun();
         return;
     }
-    if (EnetTransport::Silent(*server_, hostHeard_, std::chrono::milliseconds(settings_.silenceMs)))
+    if (rejoin_) {
+        if (Clock::now() >= rejoin_->giveUpAt) Fail("Lost the host");
+        return;
+    }
+    if (EnetTransport::Silent(*server_, hostHeard_,
+                              std::chrono::milliseconds(settings_.silenceMs))) {
+        if (CanRejoin()) return StartRejoin();
         Fail("Lost the host: nothing heard for " + std::to_string(settings_.silenceMs / 1000) +
              " s");
+    }
+}
+
+Hello JoinSession::HelloToSend() const {
+    if (settings_.watch) return Hello{0, true};
+    // Coming back: the seats it had.
+    if (rejoin_) return Hello{seats_, false};
+    return Hello{settings_.seats, false};
 }
 
 void JoinSession::SendHello() {
-    const Hello hello = settings_.watch ? Hello{0, true} : Hello{settings_.seats, false};
-    transport_->Send(server_, hello, settings_.protocolVersion);
+    transport_->Send(server_, HelloToSend(), settings_.protocolVersion);
+}
+
+void JoinSession::BeforeEvents() {
+    const Clock::time_point now = Clock::now();
+    // This machine was stopped (suspended, or a debugger) for longer than the host waits: it has
+    // been dropped, whatever came in meanwhile, so it comes back before it runs a tick more.
+    const bool stopped =
+        polledAt_ && now - *polledAt_ > std::chrono::milliseconds(settings_.silenceMs);
+    polledAt_ = now;
+    if (stopped && !rejoin_ && CanRejoin()) StartRejoin();
+}
+
+bool JoinSession::CanRejoin() const {
+    const BattleExchange* battle = RunningBattle();
+    return battle && !settings_.watch && !hostLeft_ && phase_ == Phase::Battle &&
+           settings_.rejoinMs > 0;
+}
+
+void JoinSession::StartRejoin() {
+    const BattleExchange* battle = RunningBattle();
+    rejoin_ = Rejoin{battle->Start().battle,
+                     battle->Steps().ConfirmedUntil(),
+                     Clock::now() + std::chrono::milliseconds(settings_.rejoinMs),
+                     false,
+                     {},
+                     {}};
+    if (server_) enet_peer_reset(server_);
+    welcome_.reset();
+    answered_.reset();
+    if (!Connect()) Fail("Lost the host");
+}
+
+void JoinSession::TakeMissed(const Watched& watched) {
+    if (watched.battle != rejoin_->battle) return;
+    const std::uint64_t expected = std::uint64_t(rejoin_->from) + rejoin_->missed.size();
+    if (watched.firstTick > expected) return counters_.refused.Count(Refusal::BadCommands);
+    for (std::size_t n = std::size_t(expected - watched.firstTick); n < watched.ticks.size(); ++n) {
+        if (rejoin_->missed.size() >= kMostWatchedHeld)
+            return counters_.refused.Count(Refusal::BadCommands);
+        rejoin_->missed.push_back(watched.ticks[n]);
+    }
+}
+
+bool JoinSession::MissedTicksReady() const {
+    return rejoin_ && rejoin_->reopen &&
+           rejoin_->from + rejoin_->missed.size() >= rejoin_->reopen->fromTick;
+}
+
+std::optional<Session::MissedTicks> JoinSession::TakeMissedTicks() {
+    if (!MissedTicksReady()) return std::nullopt;
+    const std::uint32_t until = rejoin_->reopen->fromTick;
+    MissedTicks missed{rejoin_->from, std::move(rejoin_->missed)};
+    missed.commands.resize(until - rejoin_->from);
+    // Back in: the battle goes on from the host's tick, with a fresh exchange.
+    RestartRunningBattleAt(until);
+    rejoin_.reset();
+    hostHeard_ = Clock::now();
+    return missed;
 }
 
 void JoinSession::TakeWatched(const Watched& watched) {
@@ -223,7 +324,8 @@ void JoinSession::TakeWatched(const Watched& watched) {
     const std::uint64_t expected = std::uint64_t(watchedNext_) + watched_.size();
     if (watched.firstTick > expected) return counters_.refused.Count(Refusal::BadCommands);
     for (std::size_t n = std::size_t(expected - watched.firstTick); n < watched.ticks.size(); ++n) {
-        if (watched_.size() >= kMostWatchedHeld) return counters_.refused.Count(Refusal::BadCommands);
+        if (watched_.size() >= kMostWatchedHeld)
+            return counters_.refused.Count(Refusal::BadCommands);
         watched_.push_back(watched.ticks[n]);
     }
 }
@@ -247,7 +349,7 @@ void JoinSession::SendTrips() {
         // machine would send nothing the host hears: the hello again says it is still here.
         // Loose, so that it is not held behind a lost first hello on the reliable channel.
         if (server_ && server_->state == ENET_PEER_STATE_CONNECTED)
-            transport_->SendLoose(server_, Hello{settings_.seats}, settings_.protocolVersion);
+            transport_->SendLoose(server_, HelloToSend(), settings_.protocolVersion);
         return;
     }
     transport_->SendBare(server_, Trip{});

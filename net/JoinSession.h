@@ -24,6 +24,9 @@ class JoinSession final : public Session {
     std::size_t WatchedTicksWaiting() const override { return watched_.size(); }
     std::optional<TickCommand> TakeWatchedTick() override;
     bool TakeWatchedStop() override { return std::exchange(watchedStop_, false); }
+    bool Rejoining() const override { return rejoin_.has_value(); }
+    bool MissedTicksReady() const override;
+    std::optional<MissedTicks> TakeMissedTicks() override;
 
     // Ticks a watcher holds ahead of what it shows; the host sends no more than it keeps.
     static constexpr std::size_t kMostWatchedHeld = 4096;
@@ -37,6 +40,7 @@ class JoinSession final : public Session {
     Role OwnRole() const override { return Role::Joiner; }
     bool OtherVersion(ENetPeer* peer, std::uint8_t version) override;
     void Take(ENetPeer* peer, const net::Message& message) override;
+    void BeforeEvents() override;
     void Housekeep() override;
     void SendTrips() override;
     std::map<std::uint8_t, std::uint8_t> BattlePeers(const net::StartBattle& start,
@@ -54,6 +58,12 @@ class JoinSession final : public Session {
     // A connection attempt to the host.
     bool Connect();
     void SendHello();
+    Hello HelloToSend() const;
+    // The host went silent in a battle: connect again, to come back into it.
+    void StartRejoin();
+    // Playing in a battle, as a player: a lost host is worth connecting to again.
+    bool CanRejoin() const;
+    void TakeMissed(const Watched& watched);
     void TakeWatched(const Watched& watched);
     void AnswerChallenge(const net::Challenge& challenge);
     std::string HostName() const;
@@ -76,6 +86,18 @@ class JoinSession final : public Session {
     std::uint32_t watchedNext_ = 0;
     std::deque<TickCommand> watched_;
     bool watchedStop_ = false;
+    // Coming back into battle `battle`: this machine held every tick before `from`; the host's
+    // word of the tick it plays on from, and the confirmed ticks from `from` until then.
+    struct Rejoin {
+        std::uint16_t battle = 0;
+        std::uint32_t from = 0;
+        Clock::time_point giveUpAt{};
+        bool asked = false;
+        std::optional<net::Reopen> reopen;
+        std::vector<TickCommand> missed;
+    };
+    std::optional<Rejoin> rejoin_;
+    std::optional<Clock::time_point> polledAt_;
     // ENet's time of the host's last acknowledgement as the connection was made; when the
     // last datagram of any kind came, and how many had come then.
     std::uint32_t acknowledgedAtConnect_ = 0;

@@ -18,14 +18,15 @@ TickCommand OnlySeats(const TickCommand& command, std::uint8_t seats) {
 } // namespace
 
 Lockstep::Lockstep(std::uint16_t battle, std::uint8_t localSeats, std::uint8_t seatsInPlay,
-                   int delay, int window)
+                   int delay, int window, std::uint32_t firstTick)
     : battle_(battle), localSeats_(localSeats),
       delay_(std::clamp(delay, kMinInputDelay, kMaxInputDelay)),
-      window_(std::clamp(window, 0, kMaxRollbackWindow)), book_(seatsInPlay) {
+      window_(std::clamp(window, 0, kMaxRollbackWindow)), book_(seatsInPlay, firstTick),
+      next_(firstTick), sentUntil_(firstTick) {
     outgoing_.battle = battle_;
     outgoing_.seats = localSeats_;
     for (int n = 0; n < delay_; ++n)
-        Queue(std::uint32_t(n), TickCommand{});
+        Queue(firstTick + std::uint32_t(n), TickCommand{});
 }
 
 bool Lockstep::Receive(const Commands& commands) {

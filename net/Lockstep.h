@@ -22,12 +22,14 @@ constexpr int kDefaultRollbackWindow = 8;
 class Lockstep {
   public:
     // The first `delay` ticks of the local seats are sent empty, so that the battle can start.
+    // A battle joined at `firstTick` (a machine coming back) holds nothing before it.
     Lockstep(std::uint16_t battle, std::uint8_t localSeats, std::uint8_t seatsInPlay, int delay,
-             int window = 0);
+             int window = 0, std::uint32_t firstTick = 0);
 
     // Another machine's commands; false when they break the rules and were not taken.
     bool Receive(const Commands& commands);
     void EmptyFrom(std::uint8_t seats, std::uint32_t tick) { book_.EmptyFrom(seats, tick); }
+    bool Reopen(std::uint8_t seats, std::uint32_t tick) { return book_.Reopen(seats, tick); }
 
     bool Ready() const;
     // The next tick to run, and the oldest not yet confirmed.

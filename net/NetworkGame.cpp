@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "game/GameForm.h"
+#include "game/StateDigest.h"
 #include "net/BattleStateCodec.h"
 #include "net/JournalLines.h"
 
@@ -28,6 +29,7 @@ constexpr std::chrono::milliseconds kWaitWorthSaying{500};
 SessionTick NetworkGame::PlanTick(TGameScreen screen) {
     session_.Poll();
     if (screen == gsBattle && rewind_ && !Over()) {
+        if (auto missed = session_.TakeMissedTicks()) RunMissedTicks(*missed);
         Correct();
         Confirm();
         if (session_.WatchersWaiting()) GiveWatchersTheBattle();
@@ -56,11 +58,30 @@ void NetworkGame::Correct() {
     if (form_->NextScreen != gsNone) session_.EndBattleWith(rewind_->NextTick() - 2);
 }
 
+void NetworkGame::RunMissedTicks(const Session::MissedTicks& missed) {
+    if (!form_) return;
+    // Back to the last tick confirmed here, then every tick the others ran meanwhile, unheard:
+    // seconds of sounds at once would be noise.
+    form_->RestoreBattle(rewind_->StateBefore(missed.first + 1));
+    const bool shows = form_->ShowsBattle;
+    form_->ShowsBattle = false;
+    for (const TickCommand& command : missed.commands) {
+        lastRun_ = command;
+        form_->CatchUpBattleTick(command);
+        Note(JournalEntry::Frame(form_->FrameCount, form_->Command, SharedStateDigest(*form_)));
+        if (form_->NextScreen != gsNone) break;
+    }
+    form_->ShowsBattle = shows;
+    // The battle goes on from here, under this machine's keys again.
+    rewind_ = std::make_unique<BattleRewind>(*form_, std::size_t(session_.RollbackWindow()) + 1);
+    rewind_->Begin();
+}
+
 void NetworkGame::GiveWatchersTheBattle() {
     if (!form_) return;
     const std::uint32_t tick = session_.ConfirmedUntil();
-    session_.SnapshotForWatchers(
-        tick, EncodeBattleState(rewind_->StateBefore(tick + 1), form_->Rules));
+    session_.SnapshotForWatchers(tick,
+                                 EncodeBattleState(rewind_->StateBefore(tick + 1), form_->Rules));
 }
 
 SessionTick NetworkGame::PlanWatchedTick(TGameScreen screen) {
@@ -151,6 +172,8 @@ SessionScreenChange NetworkGame::Stopped() {
 bool NetworkGame::CanRunTick(TGameScreen screen) const {
     if (screen == gsBattle && session_.Watching() && !Over())
         return session_.WatchedTicksWaiting() > 0;
+    // Back after a lost link: a frame runs the ticks missed once they are here.
+    if (screen == gsBattle && session_.Rejoining() && !Over()) return session_.MissedTicksReady();
     return screen != gsBattle || Over() || session_.CurrentPhase() != Session::Phase::Battle ||
            session_.TickReady();
 }

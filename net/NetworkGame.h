@@ -79,6 +79,8 @@ class NetworkGame : public SessionLink {
     void Confirm();
     // Hosting: the newest confirmed state to the watchers that have none.
     void GiveWatchersTheBattle();
+    // Back in a battle after a lost link: the ticks missed, run at once.
+    void RunMissedTicks(const Session::MissedTicks& missed);
     // Watching: into the battle the host sent, and its ticks as they come.
     SessionTick PlanWatchedTick(TGameScreen screen);
     // Ticks a watcher leaves waiting before it runs more than one a frame.

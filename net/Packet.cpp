@@ -358,6 +358,27 @@ void Read(PacketReader& r, Watched& m) {
     }
 }
 
+void Write(PacketWriter& w, const Rejoin& m) {
+    w.U16(m.battle);
+    w.U32(m.confirmedUntil);
+}
+void Read(PacketReader& r, Rejoin& m) {
+    m.battle = r.U16();
+    m.confirmedUntil = r.U32();
+}
+
+void Write(PacketWriter& w, const Reopen& m) {
+    w.U16(m.battle);
+    w.U8(m.seats);
+    w.U32(m.fromTick);
+}
+void Read(PacketReader& r, Reopen& m) {
+    m.battle = r.U16();
+    m.seats = r.U8();
+    r.Require(SeatsValid(m.seats));
+    m.fromTick = r.U32();
+}
+
 // Reads the body of kind `index` (from 0) into a message of that kind.
 template <std::size_t... Index>
 Message ReadKind(std::size_t index, PacketReader& r, std::index_sequence<Index...>) {

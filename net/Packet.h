@@ -176,8 +176,25 @@ struct Watched {
     friend bool operator==(const Watched&, const Watched&) = default;
 };
 
-using Message = std::variant<Hello, Welcome, Refuse, Roster, StartBattle, ReturnToMenu, Bundle,
-                             Digest, Drop, Goodbye, Trip, Challenge, Proof, Snapshot, Watched>;
+// A machine dropped from battle `battle` is back (welcomed again, with the seats it had): it
+// asks to play on from there, holding every tick before `confirmedUntil`.
+struct Rejoin {
+    std::uint16_t battle = 0;
+    std::uint32_t confirmedUntil = 0;
+    friend bool operator==(const Rejoin&, const Rejoin&) = default;
+};
+// The host's word that dropped `seats` play again in `battle` from `fromTick` on, empty until
+// then. The machine coming back is first sent the confirmed commands it lacks up to it.
+struct Reopen {
+    std::uint16_t battle = 0;
+    std::uint8_t seats = 0;
+    std::uint32_t fromTick = 0;
+    friend bool operator==(const Reopen&, const Reopen&) = default;
+};
+
+using Message =
+    std::variant<Hello, Welcome, Refuse, Roster, StartBattle, ReturnToMenu, Bundle, Digest, Drop,
+                 Goodbye, Trip, Challenge, Proof, Snapshot, Watched, Rejoin, Reopen>;
 
 struct Decoded {
     std::optional<Message> message;

@@ -41,6 +41,8 @@ std::uint16_t Session::Port() const {
 
 void Session::Poll() {
     if (phase_ == Phase::Ended) return;
+    BeforeEvents();
+    if (phase_ == Phase::Ended) return;
     ENetEvent event;
     while (phase_ != Phase::Ended && transport_->Service(event))
         Handle(event);
@@ -164,6 +166,21 @@ void Session::EnterBattle(const net::StartBattle& start) {
     starts_.push_back(start);
 }
 
+void Session::RestartRunningBattleAt(std::uint32_t tick) {
+    if (!running_) return;
+    const net::StartBattle start = Running().Start();
+    const ExchangeTimes times{std::chrono::milliseconds(settings_.resendMs),
+                              std::chrono::milliseconds(settings_.lingerMs)};
+    const int window = RollbackWindow();
+    const int delay = settings_.inputDelay.value_or(
+        window > 0 ? 0 : InputDelayFor(RoundTrip(), settings_.ticksPerSecond));
+    const std::uint8_t seats = seats_ & start.seats;
+    battles_.erase(start.battle);
+    battles_.emplace(std::piecewise_construct, std::forward_as_tuple(start.battle),
+                     std::forward_as_tuple(start, seats, delay, BattlePeers(start, seats), IsHost(),
+                                           times, window, tick));
+}
+
 std::optional<net::StartBattle> Session::TakeStart() {
     if (running_ || starts_.empty() || phase_ != Phase::Menu) return std::nullopt;
     const net::StartBattle start = starts_.front();
@@ -191,7 +208,7 @@ void Session::TakeBundle(const Bundle& bundle, std::uint8_t fromMachine) {
 }
 
 bool Session::TickReady() const {
-    if (phase_ != Phase::Battle || !running_) return false;
+    if (phase_ != Phase::Battle || !running_ || Rejoining()) return false;
     return Running().Ready();
 }
 
@@ -256,12 +273,12 @@ bool Session::PaceTick() {
 }
 
 std::optional<Lockstep::Correction> Session::TakeCorrection() {
-    if (!running_ || phase_ != Phase::Battle) return std::nullopt;
+    if (!running_ || phase_ != Phase::Battle || Rejoining()) return std::nullopt;
     return Running().Steps().TakeCorrection();
 }
 
 std::optional<std::pair<std::uint32_t, TickCommand>> Session::TakeConfirmed() {
-    if (!running_ || phase_ != Phase::Battle) return std::nullopt;
+    if (!running_ || phase_ != Phase::Battle || Rejoining()) return std::nullopt;
     return Running().Steps().TakeConfirmed();
 }
 
@@ -388,6 +405,11 @@ void Session::FlushCommands(bool ticked) {
     const Clock::time_point now = Clock::now();
     for (auto it = battles_.begin(); it != battles_.end();) {
         BattleExchange& battle = it->second;
+        // Away from the battle, nothing of it is sent until it is back in.
+        if (Rejoining() && running_ == it->first) {
+            ++it;
+            continue;
+        }
         for (const auto& [machine, bundle] : battle.Flush(now, ticked && running_ == it->first))
             transport_->SendBare(PeerOf(machine), bundle);
         it = battle.Over(now) ? battles_.erase(it) : std::next(it);

@@ -47,6 +47,8 @@ struct SessionSettings {
     // names; they may come behind it, or be lost with the link.
     std::uint32_t lastTicksMs = 1000;
     bool watch = false; // joining: only to watch, with no seats
+    // Joining: a lost host is connected again for this long, to play on in the battle.
+    std::uint32_t rejoinMs = 15000;
     // How many ticks a battle may run past the newest tick every machine's commands are known
     // for, on guesses of the others' (0: lockstep, every tick waits for them).
     int rollbackWindow = 0;
@@ -119,6 +121,16 @@ class Session {
     virtual std::optional<TickCommand> TakeWatchedTick() { return std::nullopt; }
     // Watching: the host stopped the battle followed (a desync); asked once.
     virtual bool TakeWatchedStop() { return false; }
+    // Back after a lost link: the battle waits until the host lets this machine in again and
+    // it holds every confirmed tick it lacks; then those ticks are run, and the battle goes on
+    // from the tick the host named with this machine's players under its keys again.
+    virtual bool Rejoining() const { return false; }
+    struct MissedTicks {
+        std::uint32_t first = 0;
+        std::vector<TickCommand> commands; // to the tick the battle goes on from
+    };
+    virtual bool MissedTicksReady() const { return false; }
+    virtual std::optional<MissedTicks> TakeMissedTicks() { return std::nullopt; }
     bool StartWaiting() const { return !running_ && !starts_.empty(); }
     // The battle runs: is the next tick's command known on this machine?
     bool TickReady() const;
@@ -170,6 +182,8 @@ class Session {
   protected:
     Session(const SessionSettings& settings, std::unique_ptr<EnetTransport> transport);
 
+    // At the start of every poll, before ENet's events.
+    virtual void BeforeEvents() {}
     // What the role does with ENet's events and the messages that pass the common checks.
     virtual void Connected(ENetPeer* peer) = 0;
     virtual void Disconnected(ENetPeer* peer) = 0;
@@ -208,6 +222,8 @@ class Session {
     // Hosting: a battle stopped; the watchers are told too.
     virtual void TellWatchers(const net::Message& /*message*/) {}
     void EnterBattle(const net::StartBattle& start);
+    // The running battle's exchange starts again at `tick`, for this machine back in it.
+    void RestartRunningBattleAt(std::uint32_t tick);
     BattleExchange* BattleNumbered(std::uint16_t battle);
     bool Running(std::uint16_t battle) const { return running_ && *running_ == battle; }
     const BattleExchange* RunningBattle() const;

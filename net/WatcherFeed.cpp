@@ -40,28 +40,40 @@ void WatcherFeed::Confirmed(std::uint16_t battle, std::uint32_t tick, const Tick
     }
     if (tick != first_ + ticks_.size()) return; // only in order, each once
     ticks_.push_back(command);
-    // Keep what the slowest watcher of this battle still needs, within bounds.
-    std::uint32_t needed = first_ + std::uint32_t(ticks_.size());
-    for (const auto& [watcher, follower] : watchers_)
-        if (follower.battle == battle_) needed = std::min(needed, follower.next);
-    while (!ticks_.empty() && (first_ < needed || ticks_.size() > kTicksKept)) {
+    while (ticks_.size() > kTicksKept) {
         ticks_.pop_front();
         ++first_;
     }
 }
 
+bool WatcherFeed::Holds(std::uint16_t battle, std::uint32_t tick) const {
+    return battle == battle_ && tick >= first_ && tick <= first_ + ticks_.size();
+}
+
+void WatcherFeed::Follow(std::uint8_t machine, std::uint16_t battle, std::uint32_t from,
+                         std::uint32_t until) {
+    watchers_[machine] = Follower{battle, from, until};
+}
+
 std::vector<WatcherFeed::Outgoing> WatcherFeed::Take() {
     std::vector<Outgoing> outgoing;
     const std::uint32_t end = first_ + std::uint32_t(ticks_.size());
-    for (auto& [watcher, follower] : watchers_) {
+    for (auto it = watchers_.begin(); it != watchers_.end();) {
+        auto& [watcher, follower] = *it;
+        if (follower.next >= follower.until) {
+            it = watchers_.erase(it); // back in the battle: it plays on from there
+            continue;
+        }
+        ++it;
         if (follower.battle != battle_ || follower.battle == 0) continue;
         if (follower.next < first_) {
             follower.battle = 0; // too far behind: it starts afresh from a new state
             continue;
         }
-        while (follower.next < end) {
+        const std::uint32_t last = std::min(end, follower.until);
+        while (follower.next < last) {
             const std::uint32_t count =
-                std::min<std::uint32_t>(end - follower.next, kMaxTicksPerPacket);
+                std::min<std::uint32_t>(last - follower.next, kMaxTicksPerPacket);
             Watched message{battle_, follower.next, {}};
             const auto from = ticks_.begin() + std::ptrdiff_t(follower.next - first_);
             message.ticks.assign(from, from + std::ptrdiff_t(count));

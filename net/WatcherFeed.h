@@ -15,7 +15,8 @@ namespace net {
 
 class WatcherFeed {
   public:
-    // Ticks kept for watchers still sending: beyond, the slowest starts afresh.
+    // The confirmed ticks kept, for watchers still sending and for a machine coming back:
+    // beyond, the slowest watcher starts afresh.
     static constexpr std::size_t kTicksKept = 1200;
 
     void Add(std::uint8_t watcher);
@@ -29,6 +30,12 @@ class WatcherFeed {
     std::vector<std::uint8_t> StartFrom(std::uint16_t battle, std::uint32_t tick);
     // The confirmed command of `tick`, in the order of the ticks.
     void Confirmed(std::uint16_t battle, std::uint32_t tick, const TickCommand& command);
+    // The confirmed ticks of `battle` are kept from `tick` on.
+    bool Holds(std::uint16_t battle, std::uint32_t tick) const;
+    // `machine` (one coming back into the battle) is sent the confirmed ticks of `battle` from
+    // `from` to `until`, and no more.
+    void Follow(std::uint8_t machine, std::uint16_t battle, std::uint32_t from,
+                std::uint32_t until);
 
     struct Outgoing {
         std::uint8_t watcher = 0;
@@ -41,6 +48,7 @@ class WatcherFeed {
     struct Follower {
         std::uint16_t battle = 0; // 0: no state given yet
         std::uint32_t next = 0;   // the next tick it is sent
+        std::uint32_t until = UINT32_MAX;
     };
     std::map<std::uint8_t, Follower> watchers_;
     std::uint16_t battle_ = 0;

@@ -69,6 +69,10 @@ std::vector<Message> EveryKind() {
         Snapshot{1, 0, {0}},
         Snapshot{65535, UINT32_MAX, std::vector<std::uint8_t>(kMaxSnapshotBytes, 0xEE)},
         Watched{1, 0, {Command(0, 0, 0, 0, false)}},
+        Rejoin{3, 400},
+        Rejoin{65535, UINT32_MAX},
+        Reopen{3, 0b1010, 1000},
+        Reopen{65535, 0b0001, UINT32_MAX},
         Watched{65535, UINT32_MAX - 31,
                 std::vector<TickCommand>(kMaxTicksPerPacket, Command(31, 1, 2, 4, true))},
     };
@@ -161,6 +165,10 @@ class RandomMessages {
                 byte = std::uint8_t(Between(0, 255));
             return m;
         }
+        case 15:
+            return Rejoin{std::uint16_t(Between(0, 65535)), Tick()};
+        case 16:
+            return Reopen{std::uint16_t(Between(0, 65535)), Seats(false), Tick()};
         default: {
             Watched m{std::uint16_t(Between(0, 65535)), Tick(), {}};
             const std::size_t room = std::size_t(std::min<std::uint64_t>(
@@ -398,7 +406,12 @@ TEST(NetPacket, MalformedPacketsAreRefusedWithTheirReason) {
         {"other magic", Bytes({'S', 'C', v, 10}), DecodeError::BadMagic},
         {"other version", Bytes({'S', 'B', v + 1, 1, 0}), DecodeError::OtherVersion},
         {"kind 0", Packet(0, {}), DecodeError::UnknownKind},
-        {"kind 16", Packet(16, {}), DecodeError::UnknownKind},
+        {"kind 18", Packet(18, {}), DecodeError::UnknownKind},
+        {"rejoin one byte short", Packet(16, {0, 1, 0, 0, 0}), DecodeError::BadSize},
+        {"rejoin one byte long", Packet(16, {0, 1, 0, 0, 0, 0, 0}), DecodeError::BadSize},
+        {"reopen of no seats", Packet(17, {0, 1, 0, 0, 0, 0, 9}), DecodeError::BadValue},
+        {"reopen of seat 5", Packet(17, {0, 1, 0x10, 0, 0, 0, 9}), DecodeError::BadValue},
+        {"reopen one byte short", Packet(17, {0, 1, 1, 0, 0, 0}), DecodeError::BadSize},
         {"a watcher's hello with seats", Packet(1, {0x81}), DecodeError::BadValue},
         {"hello with bit 6", Packet(1, {0x40}), DecodeError::BadValue},
         {"welcome to a watcher with seats", Packet(2, {kFirstWatcher, 1, 1, 0, 0, 0x40, 0, 0}),
