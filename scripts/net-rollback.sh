@@ -30,7 +30,9 @@ one() {
         rollback_session "seed$seed" "$seed" "$TICKS" "$MACHINES" --drop "$DROP" --delay "$DELAY" &&
         for m in "seed${seed}_host" $(seq 2 "$MACHINES" | sed "s/^/seed${seed}_joiner/"); do
             echo "figures $(figure "$m" rollbacks) $(figure "$m" ticks_run_again)" \
-                "$(figure "$m" deepest_rollback) $(figure "$m" seconds)"
+                "$(figure "$m" deepest_rollback) $(figure "$m" seconds)" \
+                "$(figure "$m" press_to_tick_mean) $(figure "$m" battle_ticks)" \
+                "$(figure "$m" cpu_us_per_frame)"
         done) >"$LOGS/seed$seed.log" 2>&1; then
         echo "pass $seed"
     else
@@ -42,9 +44,10 @@ start=$(date +%s)
 seq "$FIRST" "$LAST" | xargs -P "$JOBS" -I{} bash -c 'one {}' >"$LOGS/results"
 passed=$(grep -c '^pass' "$LOGS/results" || true)
 total=$((LAST - FIRST + 1))
-# Per machine: rollbacks, ticks run again, deepest, seconds.
-cat "$LOGS"/seed*.log | awk '/^figures/ {r += $2; t += $3; if ($4 > d) d = $4; s += $5; n++}
-    END { if (n && r) printf "rollbacks %.1f a second per machine, mean depth %.2f ticks, deepest %d\n", r / s, t / r, d }'
+# Per machine: rollbacks, ticks run again, deepest, seconds, press to tick, battle ticks and
+# CPU per frame.
+cat "$LOGS"/seed*.log | awk '/^figures/ {r += $2; t += $3; if ($4 > d) d = $4; s += $5; p += $6; b += $7; c += $8; n++}
+    END { if (n) printf "rollbacks %.1f a second per machine, mean depth %.2f ticks, deepest %d; press to its own ship %.2f ticks; %.1f battle ticks a second (the start and the end included); CPU %.0f us a frame\n", r / s, (r ? t / r : 0), d, p / n, b / s, c / n }'
 echo "$passed of $total sessions of $MACHINES machines confirmed $TICKS ticks alike, losing $DROP" \
     "and delaying $DELAY ms each way ($(($(date +%s) - start)) s)"
 if [ "$passed" != "$total" ]; then

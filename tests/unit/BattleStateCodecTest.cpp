@@ -188,7 +188,9 @@ std::vector<BattleRun> RunScript(const std::string& script) {
     ReplayRunner runner(options);
     recorder = std::make_unique<Recorder>(runner.Form());
     runner.Run(commands);
-    return std::move(recorder->battles);
+    std::vector<BattleRun> battles = std::move(recorder->battles);
+    recorder.reset(); // while the runner's form is still there
+    return battles;
 }
 
 class BattleBytes : public ::testing::TestWithParam<NamedScript> {};
