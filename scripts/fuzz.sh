@@ -9,6 +9,7 @@
 #   FUZZER=packet scripts/fuzz.sh [SECONDS] # the network packet decoder instead, over
 #                                           # fuzz/corpus/packets, keeping finds in packets-found
 #   FUZZER=discovery scripts/fuzz.sh [SECONDS] # the discovery datagrams, over fuzz/corpus/discovery
+#   FUZZER=battle scripts/fuzz.sh [SECONDS]    # a battle as bytes, over fuzz/corpus/battles
 #
 # Replay a finding with build-fuzz/fuzz/replay_fuzzer FILE.
 set -euo pipefail
@@ -21,7 +22,8 @@ if command -v ccache >/dev/null; then
 fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
     -DSPACEBATTLE_FUZZ=ON -DSPACEBATTLE_TESTS=OFF -DSPACEBATTLE_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target replay_fuzzer packet_fuzzer discovery_fuzzer
+cmake --build build-fuzz -j"$(nproc)" --target replay_fuzzer packet_fuzzer discovery_fuzzer \
+    battle_state_fuzzer
 [ "${1:-}" = "--build-only" ] && exit 0
 
 seconds=${1:-180}
@@ -34,6 +36,8 @@ if [ "${FUZZER:-replay}" = packet ]; then
     fuzzer=packet_fuzzer found=fuzz/corpus/packets-found seeds=fuzz/corpus/packets
 elif [ "${FUZZER:-replay}" = discovery ]; then
     fuzzer=discovery_fuzzer found=fuzz/corpus/discovery-found seeds=fuzz/corpus/discovery
+elif [ "${FUZZER:-replay}" = battle ]; then
+    fuzzer=battle_state_fuzzer found=fuzz/corpus/battles-found seeds=fuzz/corpus/battles
 fi
 mkdir -p "$found" build-fuzz/findings
 exec build-fuzz/fuzz/$fuzzer -max_total_time="$seconds" -timeout=20 \
