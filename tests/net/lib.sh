@@ -220,8 +220,18 @@ rollback_session() {
     finish "${name}_host"
     for m in $(seq 2 "$machines"); do finish "${name}_joiner$m"; done
     for m in $(seq 2 "$machines"); do same_confirmed "${name}_host" "${name}_joiner$m" "$ticks"; done
+    local went_back=0
     for m in host $(seq 2 "$machines" | sed 's/^/joiner/'); do
-        [ "$(figure "${name}_$m" rollbacks)" -gt 0 ] || fail "${name}_$m never went back"
+        went_back=$((went_back + $(figure "${name}_$m" rollbacks)))
         [ "$(figure "${name}_$m" input_delay)" = 0 ] || fail "${name}_$m ran its players late"
+        [ "$(figure "${name}_$m" press_to_tick_most)" = 0 ] ||
+            fail "${name}_$m's keys acted $(figure "${name}_$m" press_to_tick_most) ticks late"
     done
+    # Over a late link every machine guesses wrong now and then; on a quick one some may not.
+    [ "$went_back" -gt 0 ] || fail "$name: no machine ever went back"
+    if [ "${EVERY_MACHINE_GOES_BACK:-1}" = 1 ]; then
+        for m in host $(seq 2 "$machines" | sed 's/^/joiner/'); do
+            [ "$(figure "${name}_$m" rollbacks)" -gt 0 ] || fail "${name}_$m never went back"
+        done
+    fi
 }
