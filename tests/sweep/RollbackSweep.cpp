@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RandomBattles.h"
 #include "game/GameForm.h"
 #include "platform/headless/HeadlessHost.h"
 #include "replay/HeadlessGame.h"
@@ -21,33 +22,6 @@
 namespace {
 
 constexpr int kMostTicks = 40 * HeadlessGame::kFramesPerSecond;
-
-BattleRules DrawRules(std::mt19937& random) {
-    constexpr PilotLevel kLevels[] = {PilotLevel::Human, PilotLevel::Easy, PilotLevel::Normal,
-                                      PilotLevel::Hard, PilotLevel::None};
-    BattleRules rules;
-    do {
-        for (PilotLevel& seat : rules.Seats)
-            seat = kLevels[random() % std::size(kLevels)];
-    } while (EverySeatEmpty(rules.Seats));
-    if (random() % 3 != 0) {
-        rules.RoundsToWin = std::uint8_t(1 + random() % 3);
-        rules.RoundSeconds = std::uint16_t(5 + random() % 26);
-    }
-    return rules;
-}
-
-// A player at the keys: now and then a key of theirs goes down or up.
-void PressKeys(std::mt19937& random, const BattleRules& rules, HeadlessHost& host) {
-    for (int n = 1; n <= kPlayerCount; ++n) {
-        if (rules.Seat(n) != PilotLevel::Human || random() % 8 != 0) continue;
-        const TShipKeys& keys = ShipData[std::size_t(n - 1)].KeyCodes;
-        const std::uint8_t codes[] = {keys.Fire, keys.SpeedUp, keys.SlowDown, keys.TurnLeft,
-                                      keys.TurnRight};
-        const std::size_t key = codes[random() % std::size(codes)];
-        host.Keyboard.Keys.set(key, !host.Keyboard.Keys.test(key));
-    }
-}
 
 struct Played {
     int ticks = 0;
@@ -74,7 +48,7 @@ Played PlayBattle(std::uint32_t seed, const BattleRules& rules, SyncTest::Take t
     SyncTest test(form, depths, take, [&played] { return played.ticks + 1; });
     game.ClickButton("Start");
     while (played.ticks < kMostTicks && !test.Fault()) {
-        PressKeys(random, rules, host);
+        PressRandomKeys(random, rules, host);
         game.FramePeriod();
         if (form.CurrentScreen != gsBattle) {
             played.backToMenu = true;
@@ -112,7 +86,7 @@ int main(int argc, char** argv) {
     for (std::uint32_t n = 0; n < battles; ++n) {
         const std::uint32_t seed = firstSeed + n;
         std::mt19937 random(seed);
-        const BattleRules rules = DrawRules(random);
+        const BattleRules rules = DrawRandomRules(random, 3, 5, 30);
         const Played played = PlayBattle(seed, rules, take);
         std::printf("seed %3u  %-57s %5d ticks%s: %s\n", seed, RulesLine(rules).c_str(),
                     played.ticks, played.backToMenu ? " to the menu" : "",

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "CommittedReplays.h"
+#include "RandomBattles.h"
 #include "game/GameForm.h"
 #include "game/Pilot.h"
 #include "game/StateDigest.h"
@@ -203,25 +204,9 @@ INSTANTIATE_TEST_SUITE_P(CommittedAndMatch, BattleBytes,
                          ::testing::ValuesIn(CommittedReplaysAndAPilotMatch()),
                          [](const auto& info) { return info.param.name; });
 
-// Seats from players at random keys, the pilot levels and empty seats; two in three are matches.
-BattleRules DrawRules(std::mt19937& random) {
-    constexpr PilotLevel kLevels[] = {PilotLevel::Human, PilotLevel::Easy, PilotLevel::Normal,
-                                      PilotLevel::Hard, PilotLevel::None};
-    BattleRules rules;
-    do {
-        for (PilotLevel& seat : rules.Seats)
-            seat = kLevels[random() % std::size(kLevels)];
-    } while (EverySeatEmpty(rules.Seats));
-    if (random() % 3 != 0) {
-        rules.RoundsToWin = std::uint8_t(1 + random() % 2);
-        rules.RoundSeconds = std::uint16_t(4 + random() % 8);
-    }
-    return rules;
-}
-
 std::vector<BattleRun> RunSeeded(std::uint32_t seed) {
     std::mt19937 random(seed);
-    const BattleRules rules = DrawRules(random);
+    const BattleRules rules = DrawRandomRules(random, 2, 4, 11);
     HeadlessHost host;
     HeadlessGame game(host);
     game.Start();
@@ -232,14 +217,7 @@ std::vector<BattleRun> RunSeeded(std::uint32_t seed) {
     Recorder recorder(form);
     game.ClickButton("Start");
     for (int period = 0; period < 30 * HeadlessGame::kFramesPerSecond; ++period) {
-        for (int n = 1; n <= kPlayerCount; ++n) {
-            if (rules.Seat(n) != PilotLevel::Human || random() % 8 != 0) continue;
-            const TShipKeys& keys = ShipData[std::size_t(n - 1)].KeyCodes;
-            const std::uint8_t codes[] = {keys.Fire, keys.SpeedUp, keys.SlowDown, keys.TurnLeft,
-                                          keys.TurnRight};
-            const std::size_t key = codes[random() % std::size(codes)];
-            host.Keyboard.Keys.set(key, !host.Keyboard.Keys.test(key));
-        }
+        PressRandomKeys(random, rules, host);
         recorder.BeforePeriod();
         game.FramePeriod();
         if (form.CurrentScreen != gsBattle && period > 10) break;
