@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 class NetJournalTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        TwoSessions two = ConnectTwoSessions(hostSeats, joinSeats);
+        TwoSessions two = ConnectTwoSessions(hostSeats, joinSeats, window);
         ASSERT_EQ(two.joiner->CurrentPhase(), Session::Phase::Menu) << two.joiner->Message();
         host = std::make_unique<SessionMachine>(std::move(two.host));
         joiner = std::make_unique<SessionMachine>(std::move(two.joiner));
@@ -62,6 +62,10 @@ class NetJournalTest : public ::testing::Test {
             if (Clock::now() > deadline) return false;
             if (host && joiner) {
                 host->Step();
+                // The joiner a step behind now and then, its player's fire going on and off:
+                // with a rollback window the host guesses wrong and goes back.
+                if (window > 0 && ++steps % 3 == 0) continue;
+                if (window > 0 && steps % 40 == 0) joiner->host.Keyboard.Keys.flip(kVkH);
                 joiner->Step();
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -71,6 +75,8 @@ class NetJournalTest : public ::testing::Test {
 
     std::uint8_t hostSeats = 0; // the defaults
     std::uint8_t joinSeats = 0;
+    int window = 0; // lockstep
+    std::uint64_t steps = 0;
     std::unique_ptr<SessionMachine> host;
     std::unique_ptr<SessionMachine> joiner;
 };
@@ -89,6 +95,8 @@ class NetMatchTest : public NetJournalTest {
         // Seat 2 is the joiner's: a person there keeps it.
         rules.Seats = {PilotLevel::Human, PilotLevel::Easy, PilotLevel::Hard, PilotLevel::Hard};
     }
+    // Until both are back in the menu: the same journal, to the referee's last tick.
+    void PlayTheMatchOut();
 };
 
 TEST_F(NetJournalTest, BothMachinesJournalTheSameBattleTicks) {
@@ -219,7 +227,22 @@ TEST(LocalGameFocus, ALocalGameOutOfFocusRunsNoTick) {
 
 } // namespace
 
+// The same match with the machines running ahead of each other on guesses.
+class NetRollbackMatchTest : public NetMatchTest {
+  protected:
+    NetRollbackMatchTest() { window = 8; }
+};
+
+TEST_F(NetRollbackMatchTest, AMatchWithPilotsEndsOnTheSameConfirmedTickOnBothMachines) {
+    PlayTheMatchOut();
+    EXPECT_GT(host->network->RollbackCounts().corrections, 0u);
+}
+
 TEST_F(NetMatchTest, AMatchWithPilotsKeepsEqualDigestsToItsEndOnBothMachines) {
+    PlayTheMatchOut();
+}
+
+void NetMatchTest::PlayTheMatchOut() {
     auto backInMenu = [](SessionMachine& m) {
         return !m.journal.empty() && m.game.Form().CurrentScreen == gsMainMenu;
     };

@@ -21,13 +21,16 @@ inline net::SessionSettings QuickSession() {
 }
 
 // Polls both until the joiner is in or has failed, at most 20 s.
-inline TwoSessions ConnectTwoSessions(std::uint8_t hostSeats = 0, std::uint8_t joinSeats = 0) {
+inline TwoSessions ConnectTwoSessions(std::uint8_t hostSeats = 0, std::uint8_t joinSeats = 0,
+                                      int rollbackWindow = 0) {
     TwoSessions two;
     net::SessionSettings hosting = QuickSession();
     hosting.seats = hostSeats;
+    hosting.rollbackWindow = rollbackWindow;
     two.host = net::Session::Host(hosting);
     net::SessionSettings joining = QuickSession();
     joining.seats = joinSeats;
+    joining.rollbackWindow = rollbackWindow;
     joining.port = two.host->Port();
     two.joiner = net::Session::Join(joining);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
