@@ -7,13 +7,15 @@
 # every battle frame it ran; where both stopped on the same frame, the two screens must be
 # equal pixel for pixel. Afterwards the two recordings must name the same battle frames with
 # the same commands and state digests, and Escape on the host brings both back to the menu.
+# The games play in lockstep: running ahead on guesses, each would show a frame of its own
+# guesses when starved (test_rollback_games plays them so).
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # shellcheck source-path=SCRIPTDIR source=two_games.sh
 source "$(dirname "$0")/two_games.sh"
 
-start_two_games --drop 0 --delay 0-0
+GAME_OPTIONS="--rollback 0" start_two_games --drop 0 --delay 0-0
 
 # --- Start on the host: the battle opens on both.
 use host

@@ -50,6 +50,7 @@ start_relay() {
 read -r start_x start_y <<<"$(e2e_button_fill Start)"
 wait_menu() { e2e_wait_rgb "$start_x" "$start_y" "${SILVER[@]}" "$1" >/dev/null; }
 
+# GAME_OPTIONS: more options for both games (e.g. `--rollback 0`).
 start_two_games() {
     # A free port for the host: the one the system gave a relay, once the relay is gone.
     start_relay 9 --drop 0 --delay 0-0
@@ -58,7 +59,8 @@ start_two_games() {
     wait "$RELAY_PID" 2>/dev/null || true
 
     e2e_start_xvfb 800x600x16
-    e2e_start_game --host "$port" --record "$E2E_TMP/host.replay"
+    # shellcheck disable=SC2086
+    e2e_start_game --host "$port" --record "$E2E_TMP/host.replay" ${GAME_OPTIONS:-}
     e2e_move 600 500
     wait_menu host-menu
     keep host
@@ -66,7 +68,8 @@ start_two_games() {
     start_relay "$port" "$@"
 
     e2e_start_xvfb 800x600x16
-    e2e_start_game --join "127.0.0.1:$RELAY_PORT" --record "$E2E_TMP/joiner.replay"
+    # shellcheck disable=SC2086
+    e2e_start_game --join "127.0.0.1:$RELAY_PORT" --record "$E2E_TMP/joiner.replay" ${GAME_OPTIONS:-}
     e2e_move 600 500
     wait_menu joiner-menu
     keep joiner
