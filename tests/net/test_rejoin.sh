@@ -36,14 +36,15 @@ for mode in rollback lockstep; do
         fail "$mode: the joiner did not come back: $(tail -2 "$WORK/${mode}_joiner.err")"
     same_confirmed "${mode}_host" "${mode}_joiner" "$TICKS"
     # Every tick of the battle is in the joiner's journal: those it missed too, run on return.
-    frames=$(awk '/^battle frame /{print $3}' "$WORK/${mode}_joiner.journal")
-    first=$(echo "$frames" | head -1)
-    last=$(echo "$frames" | tail -1)
-    [ "$(echo "$frames" | wc -l)" = $((last - first + 1)) ] ||
-        fail "$mode: the joiner's journal has a gap between frames $first and $last"
+    # (awk alone: a `head` closing a pipe early would end the script under pipefail.)
+    gaps=$(awk '/^battle frame /{if (seen && $3 != last + 1) gaps++; last = $3; seen = 1} END {print gaps + 0}' \
+        "$WORK/${mode}_joiner.journal")
+    [ "$gaps" = 0 ] || fail "$mode: the joiner's journal has $gaps gaps"
     # Its player went empty while it was away, and acts on its keys again after.
-    empty=$(awk '/^battle frame /{print $6}' "$WORK/${mode}_host.journal" | tail -n +300 | head -600 | grep -c '^0$' || true)
-    acting=$(awk '/^battle frame /{print $6}' "$WORK/${mode}_host.journal" | tail -n 300 | grep -vc '^0$' || true)
+    empty=$(awk '/^battle frame /{n++; if (n > 300 && n <= 900 && $6 == 0) e++} END {print e + 0}' \
+        "$WORK/${mode}_host.journal")
+    acting=$(awk '/^battle frame /{a[n++] = $6} END {for (i = n - 300; i < n; i++) if (a[i] != 0) c++; print c + 0}' \
+        "$WORK/${mode}_host.journal")
     [ "$empty" -gt 240 ] || fail "$mode: player 2 was empty for only $empty ticks"
     [ "$acting" -gt 30 ] || fail "$mode: player 2 acted on only $acting of the last 300 ticks"
     echo "$mode: the joiner came back, player 2 empty for $empty ticks, then acting on $acting of the last 300"
