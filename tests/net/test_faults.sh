@@ -14,7 +14,9 @@ status=0
 timeout 30 "$REPLAY" "$WORK/join.replay" --join 127.0.0.1:9 2>"$WORK/nowhere.err" || status=$?
 [ "$status" = 1 ] || fail "a join to nowhere ended with $status"
 grep -q "No answer from 127.0.0.1:9" "$WORK/nowhere.err" || fail "no clear message: $(cat "$WORK/nowhere.err")"
-[ $(($(date +%s) - start)) -le 10 ] || fail "a join to nowhere took too long"
+# The wait is 10 s; a few more cover starting and stopping the program under the sanitizers.
+took=$(($(date +%s) - start))
+[ "$took" -le 14 ] || fail "a join to nowhere took $took s"
 
 host host "$WORK/host.replay" --peers 3 --players 1 --realtime
 join staying "$WORK/join.replay" "$HOST_PORT" --players 2 --realtime
