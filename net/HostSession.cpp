@@ -66,8 +66,8 @@ std::optional<Sender> HostSession::SenderOf(ENetPeer* peer) const {
     Sender sender;
     sender.welcomed = remote->machine != 0;
     sender.seats = remote->seats;
-    sender.challenged = remote->nonce.has_value();
-    sender.proofTaken = remote->proofTaken;
+    sender.challenged = remote->gate.Challenged();
+    sender.proofTaken = remote->gate.ProofTaken();
     return sender;
 }
 
@@ -90,7 +90,7 @@ void HostSession::Take(ENetPeer* peer, const net::Message& message) {
         remote->welcomeArrived = true;
     if (const auto* hello = std::get_if<Hello>(&message)) {
         if (remote->machine == 0) {
-            if (key_ && !remote->proved)
+            if (key_ && !remote->gate.Proved())
                 Challenge(*remote, *hello);
             else if (hello->watch)
                 WelcomeWatcher(*remote);
@@ -202,34 +202,32 @@ std::vector<ENetPeer*> HostSession::Watchers() const {
 }
 
 void HostSession::Challenge(Remote& remote, const Hello& hello) {
-    // Its one guess is spent: it has been refused, and goes.
-    if (remote.proofTaken) return;
-    if (!remote.nonce) {
-        // New to this connection, so that a proof recorded on another is worth nothing here.
-        remote.nonce = FreshRandom<kNonceBytes>();
-        remote.asked = hello;
-        transport_->Send(remote.peer, net::Challenge{key_->Salt(), *remote.nonce});
-    } else {
-        // Its hello again: the challenge may be stuck behind lost packets; a loose copy is not.
-        transport_->SendLoose(remote.peer, net::Challenge{key_->Salt(), *remote.nonce});
-    }
+    const auto send = remote.gate.TakeHello(*key_, hello);
+    if (!send) return; // its one guess is spent: it has been refused, and goes
+    if (send->again)
+        transport_->SendLoose(remote.peer, send->challenge);
+    else
+        transport_->Send(remote.peer, send->challenge);
 }
 
 void HostSession::TakeProof(Remote& remote, const Proof& proof) {
     // The sender rules let through one proof, from a connection that was challenged.
-    if (!key_ || !remote.nonce || remote.proofTaken) return;
-    remote.proofTaken = true;
-    if (!key_->Accepts(*remote.nonce, proof)) {
+    if (!key_) return;
+    switch (remote.gate.TakeProof(*key_, proof)) {
+    case PasswordGate::Verdict::Ignored:
+        return;
+    case PasswordGate::Verdict::Wrong:
         ++counters_.wrongPasswords;
         transport_->Send(remote.peer, Refuse{RefuseReason::WrongPassword, kProtocolVersion});
         enet_peer_disconnect_later(remote.peer, 0);
         return;
+    case PasswordGate::Verdict::Proved:
+        if (remote.gate.Asked().watch)
+            WelcomeWatcher(remote);
+        else
+            Welcome(remote, remote.gate.Asked());
+        return;
     }
-    remote.proved = true;
-    if (remote.asked.watch)
-        WelcomeWatcher(remote);
-    else
-        Welcome(remote, remote.asked);
 }
 
 // The bare copy of a goodbye may overtake the leaving machine's last commands: were its players
@@ -380,23 +378,9 @@ void HostSession::DropUnwelcomed() {
 }
 
 HostSession::Clock::time_point HostSession::StallDeadline(const Remote& remote) const {
-    const auto silence = std::chrono::milliseconds(settings_.silenceMs);
-    // Over a lossy link a welcome and the start behind it can take seconds to arrive: until its
-    // first commands for this battle show that the start is there, a machine gets the joiner's
-    // own wait for its welcome on top.
-    if (remote.bundleBattle != remote.stallBattle)
-        return remote.movedAt + std::chrono::milliseconds(settings_.welcomeMs) + silence;
-    return remote.movedAt + silence;
-}
-
-void HostSession::TrackStall(Remote& remote, const BattleExchange& battle, Clock::time_point now) {
-    const std::uint32_t held = battle.Steps().HeldUntil(battle.SeatsOf(remote.machine));
-    // The clock runs from when its commands last moved in this battle.
-    if (remote.stallBattle != battle.Start().battle || held != remote.heldSeen) {
-        remote.stallBattle = battle.Start().battle;
-        remote.heldSeen = held;
-        remote.movedAt = now;
-    }
+    return remote.stall.Deadline(remote.bundleBattle == remote.stall.Battle(),
+                                 std::chrono::milliseconds(settings_.silenceMs),
+                                 std::chrono::milliseconds(settings_.welcomeMs));
 }
 
 // ENet answers for a machine that polls but no longer runs its battle, so it is never silent;
@@ -409,7 +393,8 @@ void HostSession::DropStalled() {
     std::vector<ENetPeer*> gone;
     for (Remote& remote : remotes_) {
         if (battle->SeatsOf(remote.machine) == 0) continue;
-        TrackStall(remote, *battle, now);
+        remote.stall.Track(battle->Start().battle,
+                           battle->Steps().HeldUntil(battle->SeatsOf(remote.machine)), now);
         const bool waitedFor = battle->Steps().HeldUntil(battle->SeatsOf(remote.machine)) <=
                                battle->Steps().NeededTick();
         if (waitedFor && now >= StallDeadline(remote)) gone.push_back(remote.peer);
@@ -438,7 +423,7 @@ std::optional<std::chrono::milliseconds> HostSession::DropIn(std::uint8_t machin
     const BattleExchange* battle = RunningBattle();
     if (!battle) return std::nullopt;
     for (const Remote& remote : remotes_) {
-        if (remote.machine != machine || remote.stallBattle != battle->Start().battle) continue;
+        if (remote.machine != machine || remote.stall.Battle() != battle->Start().battle) continue;
         // Whichever comes first: its stall, the silence of a link gone quiet, or the end of
         // the wait for a leaver's last commands.
         Clock::time_point drop = StallDeadline(remote);

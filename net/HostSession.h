@@ -7,8 +7,9 @@
 #include <random>
 
 #include "net/DiscoveryResponder.h"
-#include "net/PasswordProof.h"
+#include "net/PasswordGate.h"
 #include "net/Session.h"
+#include "net/StallClock.h"
 #include "net/WatcherFeed.h"
 
 namespace net {
@@ -38,10 +39,7 @@ class HostSession final : public Session {
         std::uint8_t machine = 0; // 0 until welcomed
         Clock::time_point heard = Clock::now();
         Clock::time_point connectedAt = heard;
-        // How far its commands were held when last seen to move, in which battle, and when.
-        std::uint16_t stallBattle = 0;
-        std::uint32_t heldSeen = 0;
-        Clock::time_point movedAt = heard;
+        StallClock stall{heard};
         std::uint16_t bundleBattle = 0; // the battle its commands last came for
         std::uint8_t seats = 0;
         // It sent more than hellos: its welcome, and the secret in it, are there.
@@ -51,12 +49,7 @@ class HostSession final : public Session {
         // dropped once they are, or at `giveUpAt`.
         std::optional<LastTicks> leaving;
         bool watcher = false; // welcomed to watch: no seats, no part in any battle
-        // A password asked: the nonce of its challenge, the seats its hello asked for, whether
-        // its one proof came and whether it matched.
-        std::optional<std::array<std::uint8_t, kNonceBytes>> nonce;
-        Hello asked;
-        bool proofTaken = false;
-        bool proved = false;
+        PasswordGate gate;    // a password asked: its challenge and its one proof
     };
 
     void Connected(ENetPeer* peer) override;
@@ -106,7 +99,6 @@ class HostSession final : public Session {
     // still acknowledges what we send.
     std::optional<Clock::time_point> SilenceDeadline(const Remote& remote,
                                                      Clock::time_point now) const;
-    void TrackStall(Remote& remote, const BattleExchange& battle, Clock::time_point now);
     // A start is sent reliably, and over a lossy link ENet's resends of it come ever later:
     // until a machine's commands for the battle show it there, a loose copy goes now and then.
     void RepeatStarts();
