@@ -134,15 +134,6 @@ joiner_presses=$(figure joiner presses)
 [ "$joiner_presses" -ge 16 ] || e2e_fail "the joiner counted $joiner_presses presses, want at least 16"
 
 # --- Each recording replayed alone runs the same ticks to the same shared digests.
-for name in host joiner; do
-    "$REPLAY" "$E2E_TMP/$name.replay" --state "$E2E_TMP/$name.state" 2>"$E2E_TMP/$name-replay.err" ||
-        e2e_fail "the $name's recording does not replay: $(cat "$E2E_TMP/$name-replay.err")"
-    jq -r 'select(.shared) | ((.caughtUp // [])[]), "\(.frameCount) \(.shared)"' "$E2E_TMP/$name.state" \
-        >"$E2E_TMP/$name.replayed"
-    cmp -s "$E2E_TMP/$name.replayed" "$E2E_TMP/host.live" ||
-        e2e_fail "the $name's replay parts from the live battle: $(diff "$E2E_TMP/$name.replayed" "$E2E_TMP/host.live" | head -3)"
-    grep -q "a session's recording: $ticks battle ticks, $ticks shared digests as recorded" \
-        "$E2E_TMP/$name-replay.err" || e2e_fail "the $name's replay says: $(cat "$E2E_TMP/$name-replay.err")"
-done
+for name in host joiner; do replays_into_live_digests "$name"; done
 e2e_log "both recordings replay into the $ticks live battle ticks"
 e2e_log "passed"

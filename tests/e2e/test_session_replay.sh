@@ -78,14 +78,7 @@ cmp -s "$E2E_TMP/host.live" "$E2E_TMP/joiner.live" ||
 
 # --- Each recording replayed alone runs the same ticks to the same shared digests.
 for name in host joiner; do
-    "$REPLAY" "$E2E_TMP/$name.replay" --state "$E2E_TMP/$name.state" 2>"$E2E_TMP/$name-replay.err" ||
-        e2e_fail "the $name's recording does not replay: $(cat "$E2E_TMP/$name-replay.err")"
-    jq -r 'select(.shared) | ((.caughtUp // [])[]), "\(.frameCount) \(.shared)"' "$E2E_TMP/$name.state" \
-        >"$E2E_TMP/$name.replayed"
-    cmp -s "$E2E_TMP/$name.replayed" "$E2E_TMP/host.live" ||
-        e2e_fail "the $name's replay parts from the live battles: $(diff "$E2E_TMP/$name.replayed" "$E2E_TMP/host.live" | head -3)"
-    grep -q "a session's recording: $ticks battle ticks, $ticks shared digests as recorded" \
-        "$E2E_TMP/$name-replay.err" || e2e_fail "the $name's replay says: $(cat "$E2E_TMP/$name-replay.err")"
+    replays_into_live_digests "$name"
     waits=$(awk '/^battle start /{on=1} /^battle frame /{framed=1} /^run /{if (on && !framed) n+=$2; framed=0} END {print n+0}' \
         "$E2E_TMP/$name.replay")
     e2e_log "the $name's recording replays into the $ticks live battle ticks ($waits periods around them without one)"

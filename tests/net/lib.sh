@@ -91,21 +91,26 @@ battle() {
         "$WORK/$1.state"
 }
 
-# same_battles A B MIN_TICKS: the two machines played the same ticks, each at least MIN_TICKS.
-# A machine may stop a few ticks short of another when the host ends the session.
-same_battles() {
-    battle "$1" >"$WORK/$1.battle"
-    battle "$2" >"$WORK/$2.battle"
-    local a b common line
-    a=$(wc -l <"$WORK/$1.battle")
-    b=$(wc -l <"$WORK/$2.battle")
-    [ "$a" -ge "$3" ] || fail "$1 played $a battle ticks, fewer than $3"
-    [ "$b" -ge "$3" ] || fail "$2 played $b battle ticks, fewer than $3"
+# same_lines A B MIN_TICKS LINES VERB: the two machines' LINES (a function of a machine's name,
+# one line a battle tick, kept in $WORK/NAME.LINES) are the same for every tick both have, each
+# at least MIN_TICKS; VERB says what the machines did with those ticks in the messages. A machine
+# may stop a few ticks short of another when the host ends the session.
+same_lines() {
+    local lines=$4 verb=$5 a b common line
+    "$lines" "$1" >"$WORK/$1.$lines"
+    "$lines" "$2" >"$WORK/$2.$lines"
+    a=$(wc -l <"$WORK/$1.$lines")
+    b=$(wc -l <"$WORK/$2.$lines")
+    [ "$a" -ge "$3" ] || fail "$1 $verb $a battle ticks, fewer than $3"
+    [ "$b" -ge "$3" ] || fail "$2 $verb $b battle ticks, fewer than $3"
     common=$((a < b ? a : b))
-    line=$(cmp <(head -n "$common" "$WORK/$1.battle") <(head -n "$common" "$WORK/$2.battle") |
+    line=$(cmp <(head -n "$common" "$WORK/$1.$lines") <(head -n "$common" "$WORK/$2.$lines") |
         awk '{print $NF}' || true)
-    [ -z "$line" ] || fail "$1 and $2 part at their battle tick $line"
+    [ -z "$line" ] || fail "$1 and $2 $verb different ticks from their battle tick $line"
 }
+
+# same_battles A B MIN_TICKS: the two machines played the same ticks, each at least MIN_TICKS.
+same_battles() { same_lines "$1" "$2" "$3" battle played; }
 
 # The number of times a cue was heard in a machine's battle.
 cue_count() { jq -r '.cues[]' "$WORK/$1.battle" | grep -c "^$2\$" || true; }
@@ -178,19 +183,7 @@ confirmed() { awk '/^battle frame /{$1 = $2 = ""; print}' "$WORK/$1.journal"; }
 
 # same_confirmed A B MIN_TICKS: the machines confirmed the same commands and shared digests for
 # every battle tick both confirmed, each at least MIN_TICKS.
-same_confirmed() {
-    confirmed "$1" >"$WORK/$1.confirmed"
-    confirmed "$2" >"$WORK/$2.confirmed"
-    local a b common line
-    a=$(wc -l <"$WORK/$1.confirmed")
-    b=$(wc -l <"$WORK/$2.confirmed")
-    [ "$a" -ge "$3" ] || fail "$1 confirmed $a battle ticks, fewer than $3"
-    [ "$b" -ge "$3" ] || fail "$2 confirmed $b battle ticks, fewer than $3"
-    common=$((a < b ? a : b))
-    line=$(cmp <(head -n "$common" "$WORK/$1.confirmed") <(head -n "$common" "$WORK/$2.confirmed") |
-        awk '{print $NF}' || true)
-    [ -z "$line" ] || fail "$1 and $2 confirmed different ticks from their battle tick $line"
-}
+same_confirmed() { same_lines "$1" "$2" "$3" confirmed confirmed; }
 
 # figure NAME KEY: one number of a machine's session figures.
 figure() { figures "$1" | tr ' ' '\n' | awk -v key="$2" 'found {print; exit} $0 == key {found = 1}'; }

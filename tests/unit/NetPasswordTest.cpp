@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
 #include <span>
 #include <thread>
-#include <vector>
 
+#include "RawClient.h"
 #include "net/PasswordProof.h"
 #include "net/Session.h"
 
@@ -50,45 +49,6 @@ std::unique_ptr<Session> JoinWith(Session& host, const std::string& word) {
     RunUntil(both, [&] { return joiner->CurrentPhase() != Session::Phase::Connecting; });
     return joiner;
 }
-
-// An ENet connection that is no machine of ours: it sends what the test says, and keeps what
-// it hears.
-struct Stranger {
-    explicit Stranger(std::uint16_t port) : host(enet_host_create(nullptr, 1, 2, 0, 0)) {
-        ENetAddress address{};
-        enet_address_set_host(&address, "127.0.0.1");
-        address.port = port;
-        peer = enet_host_connect(host.get(), &address, 2, 0);
-    }
-    void Service() {
-        ENetEvent event;
-        while (enet_host_service(host.get(), &event, 0) > 0) {
-            if (event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
-            if (event.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
-            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                const Decoded decoded =
-                    Decode(std::span(event.packet->data, event.packet->dataLength));
-                if (decoded.message) heard.push_back(*decoded.message);
-                enet_packet_destroy(event.packet);
-            }
-        }
-    }
-    void Send(const Message& message) {
-        const std::vector<std::uint8_t> bytes = Encode(message);
-        enet_peer_send(peer, 1,
-                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-    }
-    template <typename Kind> const Kind* Heard() const {
-        for (const Message& message : heard)
-            if (const auto* m = std::get_if<Kind>(&message)) return m;
-        return nullptr;
-    }
-    EnetHostPtr host;
-    ENetPeer* peer = nullptr;
-    bool connected = false;
-    bool disconnected = false;
-    std::vector<Message> heard;
-};
 
 } // namespace
 
@@ -143,8 +103,8 @@ TEST(NetPassword, AProofIsGoodForItsOwnConnectionsChallengeOnly) {
     const std::unique_ptr<Session> host = Session::Host(Quick(word));
     Session* hostOnly[] = {host.get()};
     const EnetLibrary library;
-    Stranger first(host->Port());
-    Stranger second(host->Port());
+    RawClient first(host->Port());
+    RawClient second(host->Port());
     auto service = [&] {
         first.Service();
         second.Service();
@@ -205,7 +165,7 @@ TEST(NetPassword, AProofNobodyAskedForIsRefusedByTheSenderRules) {
         const std::unique_ptr<Session> host = Session::Host(Quick(c.hostWord));
         Session* hostOnly[] = {host.get()};
         const EnetLibrary library;
-        Stranger stranger(host->Port());
+        RawClient stranger(host->Port());
         auto service = [&] { stranger.Service(); };
         ASSERT_TRUE(RunUntil(
             hostOnly, [&] { return stranger.connected; }, service));

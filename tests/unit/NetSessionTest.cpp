@@ -9,6 +9,7 @@
 #include <span>
 #include <thread>
 
+#include "RawClient.h"
 #include "net/Session.h"
 
 using namespace net;
@@ -120,29 +121,6 @@ class NetSession : public ::testing::Test {
     }
 
     std::vector<std::unique_ptr<Player>> players;
-};
-
-// An ENet connection that is no machine of ours: it says only what the test makes it say, and
-// is serviced (so ENet keeps it alive) whenever the test polls.
-struct RawClient {
-    explicit RawClient(std::uint16_t port) : host(enet_host_create(nullptr, 1, 2, 0, 0)) {
-        ENetAddress address{};
-        enet_address_set_host(&address, "127.0.0.1");
-        address.port = port;
-        peer = enet_host_connect(host.get(), &address, 2, 0);
-    }
-    void Service() {
-        ENetEvent event;
-        while (enet_host_service(host.get(), &event, 0) > 0) {
-            if (event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
-            if (event.type == ENET_EVENT_TYPE_DISCONNECT) disconnected = true;
-            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-        }
-    }
-    EnetHostPtr host;
-    ENetPeer* peer = nullptr;
-    bool connected = false;
-    bool disconnected = false;
 };
 
 } // namespace
@@ -294,35 +272,22 @@ TEST_F(NetSession, ForgedCommandsAndGarbageAreCountedAndTheBattleGoesOn) {
 
     // An intruder joins honestly (seat 3, so it waits for the next battle), then lies.
     const EnetLibrary library;
-    const EnetHostPtr intruder(enet_host_create(nullptr, 1, 2, 0, 0));
-    ASSERT_TRUE(intruder);
-    ENetAddress address{};
-    enet_address_set_host(&address, "127.0.0.1");
-    address.port = host.session->Port();
-    ENetPeer* peer = enet_host_connect(intruder.get(), &address, 2, 0);
-    ASSERT_TRUE(peer);
-    auto send = [&](const std::vector<std::uint8_t>& bytes, int channel) {
-        enet_peer_send(peer, std::uint8_t(channel),
-                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-    };
-    bool welcomed = false;
+    RawClient intruder(host.session->Port());
+    bool helloSent = false;
     ASSERT_TRUE(RunUntil([&] {
-        ENetEvent event;
-        while (enet_host_service(intruder.get(), &event, 0) > 0) {
-            if (event.type == ENET_EVENT_TYPE_CONNECT) send(Encode(Hello{0b0100}), 1);
-            if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                const Decoded decoded =
-                    Decode(std::span(event.packet->data, event.packet->dataLength));
-                welcomed = welcomed ||
-                           (decoded.message && std::holds_alternative<Welcome>(*decoded.message));
-                enet_packet_destroy(event.packet);
-            }
+        intruder.Service();
+        if (intruder.connected && !helloSent) {
+            intruder.Send(Hello{0b0100}, 1);
+            helloSent = true;
         }
-        return welcomed;
+        return intruder.Heard<Welcome>() != nullptr;
     }));
 
     // Raw datagrams at the host's port, beside the lies inside the session.
     const ENetSocket raw = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = host.session->Port();
     std::uint32_t noise = 12345;
     const std::uint32_t tick = host.session->NextTick();
     for (int n = 0; n < 200; ++n) {
@@ -331,21 +296,18 @@ TEST_F(NetSession, ForgedCommandsAndGarbageAreCountedAndTheBattleGoesOn) {
             byte = std::uint8_t((noise = noise * 1103515245u + 12345u) >> 24);
         ENetBuffer buffer{bytes.data(), bytes.size()};
         enet_socket_send(raw, &address, &buffer, 1);
-        send(bytes, n % 2);
-        send(Encode(Bundle{1, 0, tick + std::uint32_t(n), {{0b0010, {TickCommand{}}}}}), 0);
+        intruder.SendBytes(bytes, std::uint8_t(n % 2));
+        intruder.Send(Bundle{1, 0, tick + std::uint32_t(n), {{0b0010, {TickCommand{}}}}});
         // Digests that disagree, and a stop, from a machine with no part in the battle.
-        send(Encode(Digest{1, tick + std::uint32_t(n), 0xBAD}), 1);
-        send(Encode(ReturnToMenu{1, StopReason::Desync, tick + std::uint32_t(n)}), 0);
+        intruder.Send(Digest{1, tick + std::uint32_t(n), 0xBAD}, 1);
+        intruder.Send(ReturnToMenu{1, StopReason::Desync, tick + std::uint32_t(n)});
     }
-    send(Encode(Bundle{1, 0, 0, {{0b0100, {TickCommand{}}}}}), 0);
-    enet_host_flush(intruder.get());
+    intruder.Send(Bundle{1, 0, 0, {{0b0100, {TickCommand{}}}}});
     enet_socket_destroy(raw);
 
     const std::size_t before = host.states.size();
     ASSERT_TRUE(RunUntil([&] {
-        ENetEvent event;
-        while (enet_host_service(intruder.get(), &event, 0) > 0)
-            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        intruder.Service();
         return host.states.size() > before + 300 && joiner.states.size() > before + 300;
     }));
     ExpectSameStates(host, joiner, before + 300);
@@ -541,24 +503,19 @@ TEST_F(NetSession, AMachineTakingADroppedMachinesPlayersMidBattleHasNoPartInIt) 
     ASSERT_TRUE(RunUntil([&] { return host.session->CurrentRoster().machines.size() == 2; }));
 
     RawClient stranger(host.session->Port());
-    auto send = [&](const Message& message) {
-        const std::vector<std::uint8_t> bytes = Encode(message);
-        enet_peer_send(stranger.peer, 0,
-                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-    };
     bool helloSent = false;
     ASSERT_TRUE(RunUntil([&] {
         stranger.Service();
         if (stranger.connected && !helloSent) {
-            send(Hello{0b0100});
+            stranger.Send(Hello{0b0100});
             helloSent = true;
         }
         return host.session->CurrentRoster().machines.size() == 3;
     }));
     const std::uint32_t tick = host.session->NextTick();
     for (std::uint32_t n = 0; n < 100; ++n)
-        send(Digest{1, tick + n, 0xBAD});
-    send(ReturnToMenu{1, StopReason::Desync, tick});
+        stranger.Send(Digest{1, tick + n, 0xBAD});
+    stranger.Send(ReturnToMenu{1, StopReason::Desync, tick});
     const std::size_t before = host.states.size();
     ASSERT_TRUE(RunUntil([&] {
         stranger.Service();
@@ -935,17 +892,11 @@ class NetLeaving : public NetSession {
         host.session = Session::Host(settings);
         Player& joiner = Join(0b0010);
         RawClient liar(host.session->Port());
-        auto send = [&](const Message& message) {
-            const std::vector<std::uint8_t> bytes = Encode(message);
-            enet_peer_send(
-                liar.peer, 0,
-                enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-        };
         bool helloSent = false;
         ASSERT_TRUE(RunUntil([&] {
             liar.Service();
             if (liar.connected && !helloSent) {
-                send(Hello{0b0100});
+                liar.Send(Hello{0b0100});
                 helloSent = true;
             }
             return host.session->CurrentRoster().machines.size() == 3;
@@ -957,7 +908,7 @@ class NetLeaving : public NetSession {
             const auto wait = host.session->Waiting();
             return wait && wait->machine == 3;
         }));
-        send(goodbye);
+        liar.Send(goodbye);
         ASSERT_TRUE(RunUntil([&] {
             liar.Service();
             return host.session->CurrentRoster().machines.size() == 2 && host.states.size() > 60 &&
@@ -1270,10 +1221,7 @@ TEST_F(NetStallCountdown, AJoinerThatNeverAnswersAfterItsWelcome) {
     ASSERT_TRUE(RunUntil([&] {
         mute.Service();
         if (mute.connected && !helloSent) {
-            const std::vector<std::uint8_t> hello = Encode(Hello{0b0010});
-            enet_peer_send(
-                mute.peer, 0,
-                enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
+            mute.Send(Hello{0b0010});
             helloSent = true;
         }
         return host.session->CurrentRoster().machines.size() == 2;
