@@ -15,7 +15,9 @@ source "$(dirname "$0")/lib.sh"
 # shellcheck source-path=SCRIPTDIR source=two_games.sh
 source "$(dirname "$0")/two_games.sh"
 
-GAME_OPTIONS="--rollback 0" start_two_games --drop 0 --delay 0-0
+# A delay of one tick on both: one that followed the round trip would rise on one side only
+# after a stop, and under load it may not settle between tries.
+GAME_OPTIONS="--rollback 0 --input-delay 1" start_two_games --drop 0 --delay 0-0
 
 # --- Start on the host: the battle opens on both.
 use host
@@ -46,9 +48,8 @@ sleep 0.5
 last_frame() { grep '^battle frame' "$E2E_TMP/$1.replay" | tail -1 | awk '{print $3}'; }
 
 # --- Starve both of the other's commands until they stop on the same frame. Each stops at
-# the end of what the other sent, its input delay (1 on one machine) ahead of where the other
-# was. A stop shows in the round trip ENet measures, and a longer one would raise the delay on
-# one side only: stops are short, with time between them for the round trip to settle.
+# the end of what the other sent, its input delay ahead of where the other was: on the same
+# frame when both had run as many ticks as the relay stopped.
 same=""
 for try in $(seq 20); do
     kill -STOP "$RELAY_PID"
