@@ -7,6 +7,19 @@
 namespace net {
 namespace {
 
+// The ticks of `watched` that `held` (the ticks from `first` on) lacks, appended in order;
+// false for a gap, or for more than a machine holds ahead.
+template <typename Ticks>
+bool AppendInOrder(const Watched& watched, std::uint32_t first, Ticks& held) {
+    const std::uint64_t expected = std::uint64_t(first) + held.size();
+    if (watched.firstTick > expected) return false;
+    for (std::size_t n = std::size_t(expected - watched.firstTick); n < watched.ticks.size(); ++n) {
+        if (held.size() >= JoinSession::kMostWatchedHeld) return false;
+        held.push_back(watched.ticks[n]);
+    }
+    return true;
+}
+
 std::string RefuseText(const Refuse& refuse) {
     switch (refuse.reason) {
     case RefuseReason::VersionMismatch:
@@ -292,13 +305,8 @@ void JoinSession::StartRejoin() {
 
 void JoinSession::TakeMissed(const Watched& watched) {
     if (watched.battle != rejoin_->battle) return;
-    const std::uint64_t expected = std::uint64_t(rejoin_->from) + rejoin_->missed.size();
-    if (watched.firstTick > expected) return counters_.refused.Count(Refusal::BadCommands);
-    for (std::size_t n = std::size_t(expected - watched.firstTick); n < watched.ticks.size(); ++n) {
-        if (rejoin_->missed.size() >= kMostWatchedHeld)
-            return counters_.refused.Count(Refusal::BadCommands);
-        rejoin_->missed.push_back(watched.ticks[n]);
-    }
+    if (!AppendInOrder(watched, rejoin_->from, rejoin_->missed))
+        counters_.refused.Count(Refusal::BadCommands);
 }
 
 bool JoinSession::MissedTicksReady() const {
@@ -319,15 +327,10 @@ std::optional<Session::MissedTicks> JoinSession::TakeMissedTicks() {
 }
 
 void JoinSession::TakeWatched(const Watched& watched) {
-    // Only for the battle followed, in order; what is already here is skipped.
+    // Only for the battle followed; what is already here is skipped.
     if (watched.battle != watchedBattle_) return;
-    const std::uint64_t expected = std::uint64_t(watchedNext_) + watched_.size();
-    if (watched.firstTick > expected) return counters_.refused.Count(Refusal::BadCommands);
-    for (std::size_t n = std::size_t(expected - watched.firstTick); n < watched.ticks.size(); ++n) {
-        if (watched_.size() >= kMostWatchedHeld)
-            return counters_.refused.Count(Refusal::BadCommands);
-        watched_.push_back(watched.ticks[n]);
-    }
+    if (!AppendInOrder(watched, watchedNext_, watched_))
+        counters_.refused.Count(Refusal::BadCommands);
 }
 
 std::optional<net::Snapshot> JoinSession::TakeSnapshot() {
