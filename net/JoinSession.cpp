@@ -352,7 +352,8 @@ std::optional<Session::MissedTicks> JoinSession::TakeMissedTicks() {
     const auto end = std::find_if(missed.commands.begin(), missed.commands.end(),
                                   [](const TickCommand& tick) { return tick.Escape; });
     if (end != missed.commands.end()) missed.commands.erase(end + 1, missed.commands.end());
-    if (missed.commands.size() > until - rejoin_->from) missed.commands.resize(until - rejoin_->from);
+    if (missed.commands.size() > until - rejoin_->from)
+        missed.commands.resize(until - rejoin_->from);
     // Back in: the battle goes on from the host's tick, with a fresh exchange (a newcomer's
     // began there).
     if (missed.state.empty()) RestartRunningBattleAt(until);

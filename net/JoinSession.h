@@ -78,11 +78,11 @@ class JoinSession final : public Session {
     ENetAddress hostAddress_{};
     ENetPeer* server_ = nullptr; // the host, owned by the transport
     Clock::time_point connectDeadline_;
-    Clock::time_point hostHeard_{};       // the last packet from the host
-    std::uint32_t othersTrip_ = 0;        // the host's word, see Trip
-    std::uint16_t battleUnderWay_ = 0;    // running as we came in: not ours unless taken in
+    Clock::time_point hostHeard_{};            // the last packet from the host
+    std::uint32_t othersTrip_ = 0;             // the host's word, see Trip
+    std::uint16_t battleUnderWay_ = 0;         // running as we came in: not ours unless taken in
     std::optional<net::StartBattle> underWay_; // its start, with the seats in play now
-    std::optional<net::Welcome> welcome_; // the one taken
+    std::optional<net::Welcome> welcome_;      // the one taken
     std::optional<LastTicks> hostLeft_;
     // Watching: the newest battle state sent, not yet taken; the battle followed, and the
     // confirmed ticks from `watchedNext_` on.

@@ -72,8 +72,7 @@ std::variant<JournalEntry, std::string> ParseState(std::span<const std::string> 
                " bytes in pairs of hex digits, not " + QuotedWord(hex);
     for (std::size_t at = 0; at < hex.size(); at += 2) {
         const auto byte = Parse<unsigned>(hex.substr(at, 2), 0, 255, 16);
-        if (!byte)
-            return "not hex digits in a battle state: " + QuotedWord(hex.substr(at, 2));
+        if (!byte) return "not hex digits in a battle state: " + QuotedWord(hex.substr(at, 2));
         entry.state.push_back(std::uint8_t(*byte));
     }
     return entry;

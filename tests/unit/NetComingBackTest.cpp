@@ -216,13 +216,13 @@ TEST(NetMidBattleEntry, NewcomersWaitBoundedAndOnlyForTheirBattle) {
     EXPECT_FALSE(entry.Waiting(4));
     const auto taken = entry.Take(5, now);
     EXPECT_LE(taken.size(), std::size_t(kMaxMachines));
-    EXPECT_EQ(std::count_if(taken.begin(), taken.end(), [](const auto& n) { return n.machine == 2; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(taken.begin(), taken.end(), [](const auto& n) { return n.machine == 2; }), 1);
     EXPECT_FALSE(entry.Waiting(5)) << "taken once";
     // One given no state in time plays from the next battle.
     entry.Add({3, 0b0100, 5, now});
-    EXPECT_TRUE(entry.Take(5, now + MidBattleEntry::kWaitForState + std::chrono::milliseconds(1))
-                    .empty());
+    EXPECT_TRUE(
+        entry.Take(5, now + MidBattleEntry::kWaitForState + std::chrono::milliseconds(1)).empty());
     entry.Add({3, 0b0100, 5, now});
     entry.Remove(3);
     EXPECT_FALSE(entry.Waiting(5));

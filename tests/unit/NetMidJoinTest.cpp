@@ -69,15 +69,16 @@ class NetMidJoinTest : public ::testing::TestWithParam<int> {
         newcomer->host.Keyboard.Keys.set(kVkLeft);
         newcomer->host.Keyboard.Keys.set(kVkAdd);
         newcomer->host.Keyboard.Keys.set(kVkNumpad4);
-        ASSERT_TRUE(
-            RunUntil([&] { return newcomer->session->CurrentPhase() != Session::Phase::Connecting; }));
+        ASSERT_TRUE(RunUntil(
+            [&] { return newcomer->session->CurrentPhase() != Session::Phase::Connecting; }));
         ASSERT_NE(newcomer->session->CurrentPhase(), Session::Phase::Ended)
             << newcomer->session->Message();
         welcomedAt = Frames(host->journal).size();
     }
     void BackToTheMenus() {
         host->host.Keyboard.Keys.set(kVkEscape);
-        ASSERT_TRUE(RunUntil([&] { return InMenu(*host) && InMenu(*joiner) && InMenu(*newcomer); }));
+        ASSERT_TRUE(
+            RunUntil([&] { return InMenu(*host) && InMenu(*joiner) && InMenu(*newcomer); }));
         host->host.Keyboard.Keys.reset(kVkEscape);
     }
     void TearDown() override {
@@ -125,8 +126,8 @@ TEST_P(NetMidJoinTest, ANewcomerPlaysInTheBattleUnderWayFromTheTickItsSeatsOpen)
     const auto hosts = Frames(host->journal);
     const auto joiners = Frames(joiner->journal);
     const auto its = Frames(newcomer->journal);
-    const std::size_t first = std::size_t(
-        std::find(hosts.begin(), hosts.end(), its.front()) - hosts.begin());
+    const std::size_t first =
+        std::size_t(std::find(hosts.begin(), hosts.end(), its.front()) - hosts.begin());
     ASSERT_LT(first, hosts.size()) << "its first tick is not the host's: " << its.front();
     EXPECT_GE(first, 120u) << "it came in mid-battle";
     ASSERT_EQ(its.size(), hosts.size() - first) << "to the host's last tick, none missing";
