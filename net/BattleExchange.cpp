@@ -75,6 +75,9 @@ bool BattleExchange::Reopen(std::uint8_t machine, std::uint8_t seats, std::uint3
         Link& link = links_[machine];
         link.seats = seats;
         link.theyHold = tick;
+    } else if (const auto it = links_.find(machine); it != links_.end()) {
+        // The host now passes on these seats too: what we say we hold covers them.
+        it->second.seats |= seats;
     }
     return true;
 }

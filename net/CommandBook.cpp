@@ -10,15 +10,20 @@ CommandBook::CommandBook(std::uint8_t seatsInPlay, std::uint32_t firstTick)
     : seatsInPlay_(seatsInPlay & kAllSeats), next_(firstTick) {}
 
 bool CommandBook::Reopen(std::uint8_t seats, std::uint32_t tick) {
-    if (seats == 0 || (seats & ~seatsInPlay_) != 0) return false;
+    if (seats == 0 || (seats & ~kAllSeats) != 0 || tick < next_ ||
+        std::uint64_t(tick) > std::uint64_t(next_) + kWindow)
+        return false;
     for (int n = 0; n < kPlayerCount; ++n) {
         if ((seats & (1u << n)) == 0) continue;
+        // A seat nobody had in the battle has been empty all along: it can come in anywhere
+        // ahead.
+        if ((seatsInPlay_ & (1u << n)) == 0) continue;
         const Seat& seat = seats_[std::size_t(n)];
         if (seat.emptyFrom == UINT32_MAX || KnownUntil(n) < std::min(seat.emptyFrom, tick) ||
-            tick < seat.emptyFrom || tick < next_ ||
-            std::uint64_t(tick) > std::uint64_t(next_) + kWindow)
+            tick < seat.emptyFrom)
             return false;
     }
+    seatsInPlay_ |= seats;
     for (int n = 0; n < kPlayerCount; ++n) {
         if ((seats & (1u << n)) == 0) continue;
         Seat& seat = seats_[std::size_t(n)];

@@ -30,9 +30,10 @@ class CommandBook {
 
     // The seats' commands are empty from `tick` on (never before what is already known).
     void EmptyFrom(std::uint8_t seats, std::uint32_t tick);
-    // Seats gone empty come back: empty until `tick`, their machine's commands from it on.
-    // False, changing nothing, unless each is empty with every tick before that known, and
-    // `tick` is at or past it and past every tick taken.
+    // Seats gone empty, or empty since the battle began (not in play), come back: empty until
+    // `tick`, their machine's commands from it on. False, changing nothing, unless each is
+    // empty with every tick before that known, and `tick` is at or past it and past every tick
+    // taken, and within the window.
     bool Reopen(std::uint8_t seats, std::uint32_t tick);
 
     // The oldest tick not yet taken as confirmed.

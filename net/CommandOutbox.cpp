@@ -46,7 +46,12 @@ void CommandOutbox::Forget(std::uint32_t tick) {
 void CommandOutbox::Reopen(std::uint8_t seats, std::uint32_t tick) {
     auto group = std::find_if(groups_.begin(), groups_.end(),
                               [&](const Group& g) { return g.seats == seats; });
-    if (group == groups_.end()) return;
+    // Seats no machine drove as one group in this battle: a group of their own from `tick`,
+    // which no bundle carries to a machine still short of it.
+    if (group == groups_.end()) {
+        groups_.push_back(Group{seats, tick, {}});
+        return;
+    }
     while (group->End() < tick)
         group->ticks.push_back(TickCommand{});
 }

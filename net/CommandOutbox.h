@@ -28,7 +28,8 @@ class CommandOutbox {
 
     // Every receiver holds every tick before `tick`.
     void Forget(std::uint32_t tick);
-    // A group whose seats were dropped plays again from `tick`: empty until then.
+    // A group whose seats were dropped plays again from `tick`: empty until then. Seats new to
+    // the battle make a group that starts at `tick`.
     void Reopen(std::uint8_t seats, std::uint32_t tick);
     // The ticks held, all groups together.
     std::size_t TicksKept() const;

@@ -145,8 +145,12 @@ void HostSession::Welcome(Remote& remote, const Hello& hello) {
     remote.welcome = net::Welcome{machine, seats, secret, underWay};
     transport_->Send(remote.peer, *remote.welcome);
     BroadcastRoster();
-    // A battle under way: the newcomer hears of it, to know it plays from the next one.
-    if (running) transport_->Send(remote.peer, running->Start());
+    // A battle under way: the newcomer hears of it, and plays from the next one unless it is
+    // taken into this one once the game gives the battle's state.
+    if (!running) return;
+    transport_->Send(remote.peer, running->Start());
+    if (!hello.back && MidBattleEntry::Fits(*running, seats, kAllSeats))
+        newcomers_.Add({machine, seats, underWay, Clock::now()});
 }
 
 void HostSession::WelcomeWatcher(Remote& remote) {
@@ -173,15 +177,45 @@ void HostSession::WelcomeWatcher(Remote& remote) {
 
 bool HostSession::WatchersWaiting() const {
     const BattleExchange* running = RunningBattle();
-    return running && watchers_.Waiting(running->Start().battle);
+    return running && (watchers_.Waiting(running->Start().battle) ||
+                       newcomers_.Waiting(running->Start().battle));
 }
 
-void HostSession::SnapshotForWatchers(std::uint32_t tick, std::vector<std::uint8_t> state) {
+void HostSession::SnapshotForWatchers(std::uint32_t tick, std::vector<std::uint8_t> state,
+                                      std::uint8_t keyedSeats) {
     const BattleExchange* running = RunningBattle();
     if (!running || state.empty() || state.size() > kMaxSnapshotBytes) return;
     const Snapshot snapshot{running->Start().battle, tick, std::move(state)};
     for (const std::uint8_t watcher : watchers_.StartFrom(snapshot.battle, tick))
         if (ENetPeer* peer = PeerOf(watcher)) transport_->Send(peer, snapshot);
+    TakeNewcomersIn(snapshot, keyedSeats);
+}
+
+void HostSession::TakeNewcomersIn(const Snapshot& snapshot, std::uint8_t keyedSeats) {
+    BattleExchange* battle = BattleNumbered(snapshot.battle);
+    for (const MidBattleEntry::Newcomer& newcomer :
+         newcomers_.Take(snapshot.battle, Clock::now())) {
+        ENetPeer* peer = PeerOf(newcomer.machine);
+        Remote* remote = RemoteOf(peer);
+        const std::uint32_t from = MidBattleEntry::ReopenTick(*battle);
+        // Its seats still empty and flown on keys, and every tick from the state to `from`
+        // still to be kept for it: else it plays from the next battle.
+        if (!remote || !MidBattleEntry::Fits(*battle, newcomer.seats, keyedSeats) ||
+            !watchers_.Holds(snapshot.battle, snapshot.tick) ||
+            !battle->Reopen(newcomer.machine, newcomer.seats, from))
+            continue;
+        // The battle's seats as they are now, its state, then the word of its seats, which is
+        // its way in; seats dropped before are empty on its side too.
+        net::StartBattle start = battle->Start();
+        start.seats = battle->Steps().Book().SeatsInPlay();
+        transport_->Send(peer, start);
+        transport_->Send(peer, snapshot);
+        SendToAll(net::Reopen{snapshot.battle, newcomer.seats, from});
+        if (const std::uint8_t dropped = battle->DroppedSeats())
+            transport_->Send(peer, net::Drop{snapshot.battle, dropped, from});
+        watchers_.Follow(newcomer.machine, snapshot.battle, snapshot.tick, from);
+        remote->bundleBattle = snapshot.battle;
+    }
 }
 
 void HostSession::WatchedTick(std::uint32_t tick, const TickCommand& agreed) {
@@ -248,8 +282,7 @@ void HostSession::TakeRejoin(Remote& remote, const Rejoin& rejoin) {
                       rejoin.confirmedUntil <= battle->DroppedFrom(remote.seats) &&
                       watchers_.Holds(rejoin.battle, rejoin.confirmedUntil);
     if (!fits) return counters_.refused.Count(Refusal::BadCommands);
-    const Lockstep& steps = battle->Steps();
-    const std::uint32_t from = steps.NextTick() + std::uint32_t(steps.Delay()) + kRejoinMarginTicks;
+    const std::uint32_t from = MidBattleEntry::ReopenTick(*battle);
     if (!battle->Reopen(remote.machine, remote.seats, from))
         return counters_.refused.Count(Refusal::BadCommands);
     SendToAll(net::Reopen{rejoin.battle, remote.seats, from});
@@ -302,6 +335,7 @@ void HostSession::Drop(ENetPeer* peer) {
     remotes_.erase(it);
     if (gone.machine == 0) return;
     watchers_.Remove(gone.machine);
+    newcomers_.Remove(gone.machine);
     if (gone.watcher) return;
     // Its seats go empty in every battle it took part in, and every machine is told.
     for (auto& [number, battle] : Battles())
@@ -317,6 +351,7 @@ void HostSession::Housekeep() {
     DropUnwelcomed();
     DropStalled();
     RepeatStarts();
+    newcomers_.Forget(Clock::now());
     for (const auto& [watcher, message] : watchers_.Take())
         if (ENetPeer* peer = PeerOf(watcher)) transport_->Send(peer, message);
     discovery_.Poll(Clock::now(), [this] { return Describe(); });

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "net/DiscoveryResponder.h"
+#include "net/MidBattleEntry.h"
 #include "net/PasswordGate.h"
 #include "net/Session.h"
 #include "net/StallClock.h"
@@ -22,7 +23,8 @@ class HostSession final : public Session {
     bool IsHost() const override { return true; }
     void StartBattle(std::uint32_t randomState, std::vector<std::uint8_t> rules = {}) override;
     bool WatchersWaiting() const override;
-    void SnapshotForWatchers(std::uint32_t tick, std::vector<std::uint8_t> state) override;
+    void SnapshotForWatchers(std::uint32_t tick, std::vector<std::uint8_t> state,
+                             std::uint8_t keyedSeats) override;
     void WatchedTick(std::uint32_t tick, const TickCommand& agreed) override;
     void TellWatchers(const net::Message& message) override;
 
@@ -83,9 +85,9 @@ class HostSession final : public Session {
     // A machine dropped from the running battle is back with its seats: they play again from
     // a tick every machine is told, and it is sent the confirmed ticks it lacks until then.
     void TakeRejoin(Remote& remote, const Rejoin& rejoin);
-    // Ticks past what the host has sent that a machine comes back at: a margin for the word
-    // to reach every machine before any could have run that far.
-    static constexpr std::uint32_t kRejoinMarginTicks = 30;
+    // Newcomers waiting for the running battle's state get it, and their seats open for them
+    // as for a machine coming back; those it cannot take play from the next battle.
+    void TakeNewcomersIn(const Snapshot& snapshot, std::uint8_t keyedSeats);
     // The machine goes: its seats empty in every battle it was in, and everyone is told.
     void Drop(ENetPeer* peer);
     void DropLeft();
@@ -114,6 +116,7 @@ class HostSession final : public Session {
     std::unique_ptr<PasswordKey> key_; // none: no password asked
     DiscoveryResponder discovery_;
     WatcherFeed watchers_;
+    MidBattleEntry newcomers_;
 };
 
 } // namespace net

@@ -1,11 +1,25 @@
 #include "net/JoinSession.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "net/BareDatagram.h"
 
 namespace net {
 namespace {
+
+// The ticks of `watched` that `held` (the ticks from `first` on) lacks, appended in order;
+// false for a gap, or for more than a machine holds ahead.
+template <typename Ticks>
+bool AppendInOrder(const Watched& watched, std::uint32_t first, Ticks& held) {
+    const std::uint64_t expected = std::uint64_t(first) + held.size();
+    if (watched.firstTick > expected) return false;
+    for (std::size_t n = std::size_t(expected - watched.firstTick); n < watched.ticks.size(); ++n) {
+        if (held.size() >= JoinSession::kMostWatchedHeld) return false;
+        held.push_back(watched.ticks[n]);
+    }
+    return true;
+}
 
 std::string RefuseText(const Refuse& refuse) {
     switch (refuse.reason) {
@@ -108,7 +122,7 @@ void JoinSession::Take(ENetPeer*, const net::Message& message) {
         SetPeerSecret(*server_, welcome->secret);
         phase_ = Phase::Menu;
     } else if (const auto* snapshot = std::get_if<Snapshot>(&message)) {
-        if (!settings_.watch) return counters_.refused.Count(Refusal::WrongWay);
+        if (!settings_.watch) return TakeStateOfUnderWay(*snapshot);
         // The newest state replaces any not yet shown: the battle goes on from it.
         snapshot_ = *snapshot;
         watchedBattle_ = snapshot->battle;
@@ -121,14 +135,7 @@ void JoinSession::Take(ENetPeer*, const net::Message& message) {
         if (!settings_.watch) return counters_.refused.Count(Refusal::WrongWay);
         TakeWatched(*watched);
     } else if (const auto* reopen = std::get_if<net::Reopen>(&message)) {
-        if (rejoin_ && reopen->battle == rejoin_->battle && reopen->seats == seats_) {
-            rejoin_->reopen = *reopen;
-        } else if (BattleExchange* battle = BattleNumbered(reopen->battle)) {
-            if (!battle->Reopen(kHostMachine, reopen->seats, reopen->fromTick))
-                counters_.refused.Count(Refusal::BadCommands);
-        } else {
-            counters_.refused.Count(Refusal::UnknownBattle);
-        }
+        TakeReopen(*reopen);
     } else if (const auto* challenge = std::get_if<net::Challenge>(&message)) {
         AnswerChallenge(*challenge);
     } else if (const auto* refuse = std::get_if<Refuse>(&message)) {
@@ -138,10 +145,12 @@ void JoinSession::Take(ENetPeer*, const net::Message& message) {
     } else if (const auto* start = std::get_if<net::StartBattle>(&message)) {
         // The battle that ran as we came in is not ours, whatever seats it names: they may be
         // those of a machine that was dropped from it.
-        if (start->battle == battleUnderWay_)
-            battleWithoutUs_ = true;
-        else
+        if (start->battle != battleUnderWay_) {
             EnterBattle(*start);
+        } else if (!BattleNumbered(start->battle)) {
+            battleWithoutUs_ = true;
+            underWay_ = *start;
+        }
     } else if (const auto* drop = std::get_if<Drop>(&message)) {
         if (BattleExchange* battle = BattleNumbered(drop->battle))
             battle->EmptyFrom(drop->seats, drop->fromTick);
@@ -252,7 +261,7 @@ void JoinSession::Housekeep() {
 Hello JoinSession::HelloToSend() const {
     if (settings_.watch) return Hello{0, true};
     // Coming back: the seats it had.
-    if (rejoin_) return Hello{seats_, false};
+    if (rejoin_) return Hello{seats_, false, true};
     return Hello{settings_.seats, false};
 }
 
@@ -283,6 +292,7 @@ void JoinSession::StartRejoin() {
                      Clock::now() + std::chrono::milliseconds(settings_.rejoinMs),
                      false,
                      {},
+                     {},
                      {}};
     if (server_) enet_peer_reset(server_);
     welcome_.reset();
@@ -292,42 +302,71 @@ void JoinSession::StartRejoin() {
 
 void JoinSession::TakeMissed(const Watched& watched) {
     if (watched.battle != rejoin_->battle) return;
-    const std::uint64_t expected = std::uint64_t(rejoin_->from) + rejoin_->missed.size();
-    if (watched.firstTick > expected) return counters_.refused.Count(Refusal::BadCommands);
-    for (std::size_t n = std::size_t(expected - watched.firstTick); n < watched.ticks.size(); ++n) {
-        if (rejoin_->missed.size() >= kMostWatchedHeld)
-            return counters_.refused.Count(Refusal::BadCommands);
-        rejoin_->missed.push_back(watched.ticks[n]);
+    if (!AppendInOrder(watched, rejoin_->from, rejoin_->missed))
+        counters_.refused.Count(Refusal::BadCommands);
+}
+
+void JoinSession::TakeStateOfUnderWay(const Snapshot& snapshot) {
+    // Only the battle under way as we came in, once, before we are in it.
+    if (!underWay_ || snapshot.battle != underWay_->battle || rejoin_ ||
+        BattleNumbered(snapshot.battle) || RunningBattle())
+        return counters_.refused.Count(Refusal::WrongWay);
+    rejoin_ = Rejoin{snapshot.battle,
+                     snapshot.tick,
+                     Clock::now() + std::chrono::milliseconds(settings_.rejoinMs),
+                     true,
+                     {},
+                     {},
+                     snapshot.state};
+}
+
+void JoinSession::TakeReopen(const net::Reopen& reopen) {
+    if (rejoin_ && reopen.battle == rejoin_->battle && reopen.seats == seats_ && !rejoin_->reopen) {
+        rejoin_->reopen = reopen;
+        // A newcomer: into the battle, its exchange from the tick its seats open at, as every
+        // other machine's has them from then.
+        if (!rejoin_->state.empty()) {
+            battleWithoutUs_ = false;
+            EnterBattle(*underWay_, reopen.fromTick);
+        }
+    } else if (BattleExchange* battle = BattleNumbered(reopen.battle)) {
+        if (!battle->Reopen(kHostMachine, reopen.seats, reopen.fromTick))
+            counters_.refused.Count(Refusal::BadCommands);
+    } else {
+        counters_.refused.Count(Refusal::UnknownBattle);
     }
 }
 
 bool JoinSession::MissedTicksReady() const {
-    return rejoin_ && rejoin_->reopen &&
-           rejoin_->from + rejoin_->missed.size() >= rejoin_->reopen->fromTick;
+    if (!rejoin_ || !rejoin_->reopen) return false;
+    if (rejoin_->from + rejoin_->missed.size() >= rejoin_->reopen->fromTick) return true;
+    // The battle ended (an Escape) before the tick it goes on from: no more ticks come.
+    return std::any_of(rejoin_->missed.begin(), rejoin_->missed.end(),
+                       [](const TickCommand& tick) { return tick.Escape; });
 }
 
 std::optional<Session::MissedTicks> JoinSession::TakeMissedTicks() {
     if (!MissedTicksReady()) return std::nullopt;
     const std::uint32_t until = rejoin_->reopen->fromTick;
-    MissedTicks missed{rejoin_->from, std::move(rejoin_->missed)};
-    missed.commands.resize(until - rejoin_->from);
-    // Back in: the battle goes on from the host's tick, with a fresh exchange.
-    RestartRunningBattleAt(until);
+    MissedTicks missed{rejoin_->from, std::move(rejoin_->missed), std::move(rejoin_->state)};
+    const auto end = std::find_if(missed.commands.begin(), missed.commands.end(),
+                                  [](const TickCommand& tick) { return tick.Escape; });
+    if (end != missed.commands.end()) missed.commands.erase(end + 1, missed.commands.end());
+    if (missed.commands.size() > until - rejoin_->from)
+        missed.commands.resize(until - rejoin_->from);
+    // Back in: the battle goes on from the host's tick, with a fresh exchange (a newcomer's
+    // began there).
+    if (missed.state.empty()) RestartRunningBattleAt(until);
     rejoin_.reset();
     hostHeard_ = Clock::now();
     return missed;
 }
 
 void JoinSession::TakeWatched(const Watched& watched) {
-    // Only for the battle followed, in order; what is already here is skipped.
+    // Only for the battle followed; what is already here is skipped.
     if (watched.battle != watchedBattle_) return;
-    const std::uint64_t expected = std::uint64_t(watchedNext_) + watched_.size();
-    if (watched.firstTick > expected) return counters_.refused.Count(Refusal::BadCommands);
-    for (std::size_t n = std::size_t(expected - watched.firstTick); n < watched.ticks.size(); ++n) {
-        if (watched_.size() >= kMostWatchedHeld)
-            return counters_.refused.Count(Refusal::BadCommands);
-        watched_.push_back(watched.ticks[n]);
-    }
+    if (!AppendInOrder(watched, watchedNext_, watched_))
+        counters_.refused.Count(Refusal::BadCommands);
 }
 
 std::optional<net::Snapshot> JoinSession::TakeSnapshot() {

@@ -64,6 +64,10 @@ class JoinSession final : public Session {
     // Playing in a battle, as a player: a lost host is worth connecting to again.
     bool CanRejoin() const;
     void TakeMissed(const Watched& watched);
+    // Welcomed during a battle, and taken into it: its state, then the word of the tick our
+    // seats open at (into the battle from there), and the confirmed ticks from the state on.
+    void TakeStateOfUnderWay(const Snapshot& snapshot);
+    void TakeReopen(const net::Reopen& reopen);
     void TakeWatched(const Watched& watched);
     void AnswerChallenge(const net::Challenge& challenge);
     std::string HostName() const;
@@ -74,10 +78,11 @@ class JoinSession final : public Session {
     ENetAddress hostAddress_{};
     ENetPeer* server_ = nullptr; // the host, owned by the transport
     Clock::time_point connectDeadline_;
-    Clock::time_point hostHeard_{};       // the last packet from the host
-    std::uint32_t othersTrip_ = 0;        // the host's word, see Trip
-    std::uint16_t battleUnderWay_ = 0;    // running as we came in: not ours
-    std::optional<net::Welcome> welcome_; // the one taken
+    Clock::time_point hostHeard_{};            // the last packet from the host
+    std::uint32_t othersTrip_ = 0;             // the host's word, see Trip
+    std::uint16_t battleUnderWay_ = 0;         // running as we came in: not ours unless taken in
+    std::optional<net::StartBattle> underWay_; // its start, with the seats in play now
+    std::optional<net::Welcome> welcome_;      // the one taken
     std::optional<LastTicks> hostLeft_;
     // Watching: the newest battle state sent, not yet taken; the battle followed, and the
     // confirmed ticks from `watchedNext_` on.
@@ -95,6 +100,7 @@ class JoinSession final : public Session {
         bool asked = false;
         std::optional<net::Reopen> reopen;
         std::vector<TickCommand> missed;
+        std::vector<std::uint8_t> state; // a newcomer's: the battle before `from`
     };
     std::optional<Rejoin> rejoin_;
     std::optional<Clock::time_point> polledAt_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "net/Packet.h"
 #include "platform/QuotedWord.h"
 
 namespace net {
@@ -60,6 +61,23 @@ std::variant<JournalEntry, std::string> ParseFrame(std::span<const std::string> 
     return entry;
 }
 
+std::variant<JournalEntry, std::string> ParseState(std::span<const std::string> words) {
+    // battle state HEX
+    JournalEntry entry;
+    entry.kind = JournalEntry::Kind::BattleState;
+    if (words.size() != 3) return std::string("'battle state' takes one run of hex digits");
+    const std::string& hex = words[2];
+    if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 2 * kMaxSnapshotBytes)
+        return "a battle state is 1 to " + std::to_string(kMaxSnapshotBytes) +
+               " bytes in pairs of hex digits, not " + QuotedWord(hex);
+    for (std::size_t at = 0; at < hex.size(); at += 2) {
+        const auto byte = Parse<unsigned>(hex.substr(at, 2), 0, 255, 16);
+        if (!byte) return "not hex digits in a battle state: " + QuotedWord(hex.substr(at, 2));
+        entry.state.push_back(std::uint8_t(*byte));
+    }
+    return entry;
+}
+
 } // namespace
 
 JournalEntry JournalEntry::Start(std::uint32_t randomState, const BattleRules& rules) {
@@ -67,6 +85,13 @@ JournalEntry JournalEntry::Start(std::uint32_t randomState, const BattleRules& r
     entry.kind = Kind::BattleStart;
     entry.randomState = randomState;
     entry.rules = rules;
+    return entry;
+}
+
+JournalEntry JournalEntry::State(std::vector<std::uint8_t> state) {
+    JournalEntry entry;
+    entry.kind = Kind::BattleState;
+    entry.state = std::move(state);
     return entry;
 }
 
@@ -109,6 +134,15 @@ std::string JournalLine(const JournalEntry& entry) {
         if (!entry.rules.Plain()) line += RulesLine(entry.rules).substr(5);
         return line;
     }
+    case Kind::BattleState: {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string line = "battle state ";
+        for (const std::uint8_t byte : entry.state) {
+            line += kDigits[byte >> 4];
+            line += kDigits[byte & 15];
+        }
+        return line;
+    }
     case Kind::BattleFrame: {
         std::string line = "battle frame " + std::to_string(entry.frame) + " commands";
         for (const ShipCommand& player : entry.command.Players)
@@ -138,15 +172,16 @@ std::variant<JournalEntry, std::string> ParseJournalWords(std::span<const std::s
         return "'session' takes nothing or 'end', not " + QuotedWord(words[1]);
     }
     if (words[0] != "battle") return "not a session line: " + QuotedWord(words[0]);
-    if (words.size() < 2) return std::string("'battle' takes 'start', 'frame' or 'stop'");
+    if (words.size() < 2) return std::string("'battle' takes 'start', 'state', 'frame' or 'stop'");
     if (words[1] == "stop") {
         if (words.size() != 2) return "unexpected " + QuotedWord(words[2]) + " after 'battle stop'";
         entry.kind = Kind::BattleStop;
         return entry;
     }
     if (words[1] == "frame") return ParseFrame(words);
+    if (words[1] == "state") return ParseState(words);
     if (words[1] != "start")
-        return "'battle' takes 'start', 'frame' or 'stop', not " + QuotedWord(words[1]);
+        return "'battle' takes 'start', 'state', 'frame' or 'stop', not " + QuotedWord(words[1]);
     entry.kind = Kind::BattleStart;
     if (words.size() < 3) return std::string("'battle start' needs the generator's state");
     const auto state = Parse<std::uint32_t>(words[2], 0, UINT32_MAX);

@@ -6,6 +6,8 @@
 //
 //   session                                    the recording was made in a session
 //   battle start STATE [match N] [pilots LIST]
+//   battle state HEX                           entered under way: the battle's state as the
+//                                              host sent it (net/BattleStateCodec)
 //   battle frame N commands A B C D [escape] [digest HEX]
 //   battle stop                                the session took the battle away
 //   session end                                the machine plays on alone from here
@@ -15,6 +17,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "game/BattleRules.h"
 #include "sprites/TickCommand.h"
@@ -22,7 +25,7 @@
 namespace net {
 
 struct JournalEntry {
-    enum class Kind { Session, BattleStart, BattleFrame, BattleStop, SessionEnd };
+    enum class Kind { Session, BattleStart, BattleState, BattleFrame, BattleStop, SessionEnd };
     Kind kind = Kind::Session;
     std::uint32_t randomState = 0;       // start
     BattleRules rules;                   // start
@@ -30,9 +33,11 @@ struct JournalEntry {
     TickCommand command;                 // frame
     std::optional<std::uint64_t> digest; // frame: the shared state digest after the tick
     std::string reason;                  // stop, end: a comment after the line, for people
+    std::vector<std::uint8_t> state;     // state: 1 to kMaxSnapshotBytes
 
     static JournalEntry Head() { return {}; }
     static JournalEntry Start(std::uint32_t randomState, const BattleRules& rules);
+    static JournalEntry State(std::vector<std::uint8_t> state);
     static JournalEntry Frame(std::int32_t frame, const TickCommand& command, std::uint64_t digest);
     static JournalEntry Stop(const std::string& reason);
     static JournalEntry End(const std::string& reason);

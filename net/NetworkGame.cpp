@@ -28,8 +28,10 @@ constexpr std::chrono::milliseconds kWaitWorthSaying{500};
 
 SessionTick NetworkGame::PlanTick(TGameScreen screen) {
     session_.Poll();
-    if (screen == gsBattle && rewind_ && !Over()) {
+    if (screen == gsBattle && !Over()) {
         if (auto missed = session_.TakeMissedTicks()) RunMissedTicks(*missed);
+    }
+    if (screen == gsBattle && rewind_ && !Over()) {
         Correct();
         Confirm();
         if (session_.WatchersWaiting()) GiveWatchersTheBattle();
@@ -60,9 +62,24 @@ void NetworkGame::Correct() {
 
 void NetworkGame::RunMissedTicks(const Session::MissedTicks& missed) {
     if (!form_) return;
-    // Back to the last tick confirmed here, then every tick the others ran meanwhile, unheard:
-    // seconds of sounds at once would be noise.
-    form_->RestoreBattle(rewind_->StateBefore(missed.first + 1));
+    // Back to the last tick confirmed here (or, new to the battle, to the host's state of it),
+    // then every tick the others ran meanwhile, unheard: seconds of sounds at once would be
+    // noise.
+    if (!missed.state.empty()) {
+        DecodedBattle decoded = DecodeBattleState(missed.state, PicturesOf(form_->DXImageList));
+        if (!decoded.Battle || !(decoded.Battle->Rules == form_->Rules)) {
+            session_.Leave("The host's battle cannot be read here: " +
+                           (decoded.Battle ? std::string("other rules") : decoded.Error));
+            return;
+        }
+        form_->RestoreBattle(decoded.Battle->State);
+        // A recording replays the battle from here.
+        Note(JournalEntry::State(missed.state));
+    } else if (rewind_) {
+        form_->RestoreBattle(rewind_->StateBefore(missed.first + 1));
+    } else {
+        return;
+    }
     const bool shows = form_->ShowsBattle;
     form_->ShowsBattle = false;
     for (const TickCommand& command : missed.commands) {
@@ -80,8 +97,12 @@ void NetworkGame::RunMissedTicks(const Session::MissedTicks& missed) {
 void NetworkGame::GiveWatchersTheBattle() {
     if (!form_) return;
     const std::uint32_t tick = session_.ConfirmedUntil();
-    session_.SnapshotForWatchers(tick,
-                                 EncodeBattleState(rewind_->StateBefore(tick + 1), form_->Rules));
+    // A newcomer's keys fly only a ship a player flies.
+    std::uint8_t keyed = 0;
+    for (int n = 0; n < kPlayerCount; ++n)
+        if (form_->Rules.Seats[std::size_t(n)] == PilotLevel::Human) keyed |= std::uint8_t(1u << n);
+    session_.SnapshotForWatchers(
+        tick, EncodeBattleState(rewind_->StateBefore(tick + 1), form_->Rules), keyed);
 }
 
 SessionTick NetworkGame::PlanWatchedTick(TGameScreen screen) {

@@ -28,15 +28,18 @@ bool MachineValid(std::uint8_t machine) {
 // at the end whether the whole message was there and nothing more.
 
 constexpr std::uint8_t kWatchBit = 0x80;
+constexpr std::uint8_t kBackBit = 0x40;
 
 void Write(PacketWriter& w, const Hello& m) {
-    w.U8(std::uint8_t(m.seats | (m.watch ? kWatchBit : 0)));
+    w.U8(std::uint8_t(m.seats | (m.watch ? kWatchBit : 0) | (m.back ? kBackBit : 0)));
 }
 void Read(PacketReader& r, Hello& m) {
     const std::uint8_t byte = r.U8();
     m.watch = (byte & kWatchBit) != 0;
-    m.seats = byte & std::uint8_t(~kWatchBit);
-    r.Require(SeatsOrNone(m.seats) && (!m.watch || m.seats == 0));
+    m.back = (byte & kBackBit) != 0;
+    m.seats = byte & std::uint8_t(~(kWatchBit | kBackBit));
+    r.Require(SeatsOrNone(m.seats) && (!m.watch || m.seats == 0) &&
+              (!m.back || (m.seats != 0 && !m.watch)));
 }
 
 void Write(PacketWriter& w, const Welcome& m) {

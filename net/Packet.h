@@ -17,7 +17,7 @@
 
 namespace net {
 
-constexpr std::uint8_t kProtocolVersion = 6;
+constexpr std::uint8_t kProtocolVersion = 7;
 constexpr std::uint16_t kDefaultPort = 7493;
 constexpr std::uint8_t kPacketMagic[2] = {'S', 'B'}; // every encoded message starts so
 constexpr std::uint8_t kHostMachine = 1; // the host is machine 1 and welcomes only others
@@ -46,9 +46,12 @@ enum class RefuseReason : std::uint8_t {
 enum class StopReason : std::uint8_t { Desync = 1, HostLeft = 2 };
 
 // A machine asks to join, claiming seats (0: whichever are free), or only to watch (no seats).
+// One coming `back` into the battle it was dropped from names the seats it had: it asks to
+// play on with a Rejoin, and is not taken in as a newcomer.
 struct Hello {
     std::uint8_t seats = 0;
     bool watch = false;
+    bool back = false;
     friend bool operator==(const Hello&, const Hello&) = default;
 };
 // The host lets it in: its number in the session and the seats it drives; the secret that

@@ -146,7 +146,7 @@ void Session::NoteDigest(std::optional<std::uint8_t> machine, std::uint32_t tick
 
 void Session::StartBattle(std::uint32_t, std::vector<std::uint8_t>) {}
 
-void Session::EnterBattle(const net::StartBattle& start) {
+void Session::EnterBattle(const net::StartBattle& start, std::uint32_t firstTick) {
     // The host repeats a start until it is seen to have arrived: later copies, and a late one
     // of a battle gone by, are not a battle again.
     if (start.battle <= lastTold_ || battles_.contains(start.battle)) return;
@@ -162,7 +162,7 @@ void Session::EnterBattle(const net::StartBattle& start) {
         window > 0 ? 0 : InputDelayFor(RoundTrip(), settings_.ticksPerSecond));
     battles_.emplace(std::piecewise_construct, std::forward_as_tuple(start.battle),
                      std::forward_as_tuple(start, seats, delay, BattlePeers(start, seats), IsHost(),
-                                           times, window));
+                                           times, window, firstTick));
     starts_.push_back(start);
 }
 
@@ -219,7 +219,7 @@ std::optional<Session::Wait> Session::Waiting() const {
     std::uint8_t missing = 0;
     for (int n = 0; n < kPlayerCount; ++n) {
         const std::uint8_t seat = std::uint8_t(1u << n);
-        if ((battle.Start().seats & seat) && battle.Steps().HeldUntil(seat) <= next)
+        if ((battle.Steps().Book().SeatsInPlay() & seat) && battle.Steps().HeldUntil(seat) <= next)
             missing |= seat;
     }
     if (missing == 0) return std::nullopt;

@@ -107,11 +107,14 @@ class Session {
     virtual void StartBattle(std::uint32_t randomState, std::vector<std::uint8_t> rules = {});
     std::optional<net::StartBattle> TakeStart();
 
-    // Hosting: a watcher has no state of the running battle yet; the state before `tick`
-    // (net/BattleStateCodec) goes to every such watcher, which then follows on the confirmed
-    // command of every tick from `tick` on, given in order.
+    // Hosting: a watcher, or a newcomer to the running battle, has no state of it yet; the
+    // state before `tick` (net/BattleStateCodec) goes to every such watcher, which then follows
+    // on the confirmed command of every tick from `tick` on, given in order, and to each such
+    // newcomer whose seats are among `keyedSeats` (those whose ships fly on their players'
+    // keys in the battle): it catches up on those ticks and plays on in its seats.
     virtual bool WatchersWaiting() const { return false; }
-    virtual void SnapshotForWatchers(std::uint32_t /*tick*/, std::vector<std::uint8_t> /*state*/) {}
+    virtual void SnapshotForWatchers(std::uint32_t /*tick*/, std::vector<std::uint8_t> /*state*/,
+                                     std::uint8_t /*keyedSeats*/) {}
     virtual void WatchedTick(std::uint32_t /*tick*/, const TickCommand& /*agreed*/) {}
     // Watching: the battle to show from, when one came, and then its ticks as they come.
     virtual bool Watching() const { return false; }
@@ -125,9 +128,12 @@ class Session {
     // it holds every confirmed tick it lacks; then those ticks are run, and the battle goes on
     // from the tick the host named with this machine's players under its keys again.
     virtual bool Rejoining() const { return false; }
+    // A newcomer taken into a battle under way comes in the same way, from the state the host
+    // sent instead of its own.
     struct MissedTicks {
         std::uint32_t first = 0;
-        std::vector<TickCommand> commands; // to the tick the battle goes on from
+        std::vector<TickCommand> commands; // to the tick the battle goes on from, or its end
+        std::vector<std::uint8_t> state;   // the battle before `first` as bytes; empty: ours
     };
     virtual bool MissedTicksReady() const { return false; }
     virtual std::optional<MissedTicks> TakeMissedTicks() { return std::nullopt; }
@@ -221,7 +227,8 @@ class Session {
     void SendToAll(const net::Message& message);
     // Hosting: a battle stopped; the watchers are told too.
     virtual void TellWatchers(const net::Message& /*message*/) {}
-    void EnterBattle(const net::StartBattle& start);
+    // From `firstTick` on: a newcomer's seats open in a battle under way at that tick.
+    void EnterBattle(const net::StartBattle& start, std::uint32_t firstTick = 0);
     // The running battle's exchange starts again at `tick`, for this machine back in it.
     void RestartRunningBattleAt(std::uint32_t tick);
     BattleExchange* BattleNumbered(std::uint16_t battle);

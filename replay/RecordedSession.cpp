@@ -5,6 +5,7 @@
 
 #include "game/GameForm.h"
 #include "game/StateDigest.h"
+#include "net/BattleStateCodec.h"
 #include "replay/ReplayRunner.h"
 
 using Kind = net::JournalEntry::Kind;
@@ -80,6 +81,25 @@ SessionTick RecordedSession::PlanTick(TGameScreen screen) {
             // Entered where the session enters it: at the end of this tick.
             tick.change = SessionScreenChange{gsBattle, next.entry.randomState, next.entry.rules};
             break;
+        case Kind::BattleState: {
+            // Entered under way: the battle goes on from the state the host sent.
+            if (screen != gsBattle || !form_) {
+                Part(next.line, "a battle's state here, but the replay is in no battle");
+                return tick;
+            }
+            net::DecodedBattle decoded =
+                net::DecodeBattleState(next.entry.state, net::PicturesOf(form_->DXImageList));
+            if (!decoded.Battle) {
+                Part(next.line, "the recorded battle state cannot be read: " + decoded.Error);
+                return tick;
+            }
+            if (!(decoded.Battle->Rules == form_->Rules)) {
+                Part(next.line, "the recorded battle state has other rules than its battle");
+                return tick;
+            }
+            form_->RestoreBattle(decoded.Battle->State);
+            break;
+        }
         case Kind::Session:
         case Kind::BattleFrame:
             break;

@@ -3,9 +3,11 @@
 // confirmed ticks stays bounded whatever watchers do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "net/CommandBook.h"
+#include "net/MidBattleEntry.h"
 #include "net/WatcherFeed.h"
 
 using namespace net;
@@ -40,7 +42,8 @@ TEST(NetCommandBook, DroppedSeatsComeBackOnlyFromATickStillAhead) {
     } const cases[] = {
         {"a seat never dropped", 0b0001, 12, false},
         {"no seats", 0, 12, false},
-        {"a seat not in play", 0b0100, 12, false},
+        {"a seat not in play, into ticks taken", 0b0100, 2, false},
+        {"a seat not in play, past the window", 0b0100, 3 + CommandBook::kWindow + 1, false},
         {"before it went empty", 0b0010, 9, false},
         {"past the window", 0b0010, 3 + CommandBook::kWindow + 1, false},
         {"where it went empty", 0b0010, 10, true},
@@ -124,4 +127,103 @@ TEST(NetWatcherFeed, AMachineComingBackGetsTheTicksItMissedAndNoMore) {
     }
     EXPECT_EQ(next, 120u);
     EXPECT_FALSE(feed.Waiting(1)) << "back in the battle, it is no watcher";
+}
+
+TEST(NetCommandBook, SeatsEmptySinceTheStartComeInFromAnyTickAheadAndAreWaitedForThen) {
+    for (const std::uint32_t tick : {3u, 4u, 40u, 3u + CommandBook::kWindow - 1}) {
+        CommandBook book = DroppedAtTen();
+        ASSERT_TRUE(book.Ready());
+        ASSERT_TRUE(book.Reopen(0b1100, tick)) << tick;
+        EXPECT_EQ(book.SeatsInPlay(), 0b1111);
+        // Empty up to the tick, and from it on nothing is confirmed without their commands.
+        EXPECT_EQ(book.KnownUntil(2), tick);
+        EXPECT_EQ(book.KnownUntil(3), tick);
+        EXPECT_EQ(book.HeldUntil(0b1100), tick);
+        TickCommand command;
+        command.Players[2].Actions = 9;
+        command.Players[3].Actions = 3;
+        EXPECT_EQ(book.Add(0b1100, tick + 1, std::vector<TickCommand>{command}),
+                  CommandBook::Take::Rejected)
+            << "a gap";
+        EXPECT_EQ(book.Add(0b1100, tick, std::vector<TickCommand>{command}),
+                  CommandBook::Take::Stored);
+        EXPECT_EQ(book.CommandAt(tick).Players[2].Actions, 9);
+        EXPECT_EQ(book.CommandAt(tick).Players[3].Actions, 3);
+        if (tick > 3) EXPECT_EQ(book.CommandAt(tick - 1).Players[2].Actions, 0);
+        // Once in, they cannot come in again.
+        EXPECT_FALSE(book.Reopen(0b0100, tick + 2)) << tick;
+    }
+}
+
+namespace {
+
+// A battle of seats 1 and 2 (seat 2's machine dropped at tick 10) with seats 3 and 4 empty
+// since its start, 40 ticks run.
+BattleExchange RunningWithSeatsFree() {
+    const StartBattle start{1, 0b0011, 7, {}};
+    BattleExchange battle(start, 0b0001, 0, {{2, 0b0010}}, true);
+    std::vector<TickCommand> ten(10);
+    battle.Take(Bundle{1, 0, 0, {{0b0010, ten}}}, 2);
+    battle.DropMachine(2);
+    for (int n = 0; n < 40; ++n)
+        battle.RunTick(TickCommand{});
+    return battle;
+}
+
+} // namespace
+
+TEST(NetMidBattleEntry, OnlySeatsEmptyInTheBattleAndFlownOnKeysComeIn) {
+    struct Case {
+        const char* what;
+        std::uint8_t seats;
+        std::uint8_t keyed;
+        bool left;
+        bool fits;
+    } const cases[] = {
+        {"seats empty since the start", 0b1100, 0b1111, false, true},
+        {"a dropped seat", 0b0010, 0b1111, false, true},
+        {"a dropped seat and an empty one", 0b0110, 0b0110, false, true},
+        {"no seats", 0, 0b1111, false, false},
+        {"a seat in play", 0b0001, 0b1111, false, false},
+        {"a seat in play among empty ones", 0b1101, 0b1111, false, false},
+        {"a seat a pilot flies", 0b1100, 0b0111, false, false},
+        {"a seat with no ship", 0b0100, 0b0011, false, false},
+        {"a seat past the fourth", 0b10000, 0xFF, false, false},
+        {"a battle this machine left", 0b1100, 0b1111, true, false},
+    };
+    for (const Case& c : cases) {
+        BattleExchange battle = RunningWithSeatsFree();
+        if (c.left) battle.Leave(BattleExchange::Clock::now());
+        EXPECT_EQ(MidBattleEntry::Fits(battle, c.seats, c.keyed), c.fits) << c.what;
+        if (!c.fits || c.left) continue;
+        // They open past anything sent, and the battle then waits for them from there.
+        const std::uint32_t from = MidBattleEntry::ReopenTick(battle);
+        EXPECT_GE(from, battle.Steps().NextTick() + MidBattleEntry::kMarginTicks) << c.what;
+        ASSERT_TRUE(battle.Reopen(3, c.seats, from)) << c.what;
+        EXPECT_EQ(battle.SeatsOf(3), c.seats) << c.what;
+        EXPECT_FALSE(MidBattleEntry::Fits(battle, c.seats, c.keyed)) << c.what << ": taken";
+        EXPECT_EQ(battle.Steps().HeldUntil(c.seats), from) << c.what;
+    }
+}
+
+TEST(NetMidBattleEntry, NewcomersWaitBoundedAndOnlyForTheirBattle) {
+    MidBattleEntry entry;
+    const auto now = MidBattleEntry::Clock::now();
+    for (std::uint8_t machine = 2; machine < 2 + 2 * kMaxMachines; ++machine)
+        entry.Add({machine, 0b0100, 5, now});
+    entry.Add({2, 0b1000, 5, now}); // the same machine again: once
+    EXPECT_TRUE(entry.Waiting(5));
+    EXPECT_FALSE(entry.Waiting(4));
+    const auto taken = entry.Take(5, now);
+    EXPECT_LE(taken.size(), std::size_t(kMaxMachines));
+    EXPECT_EQ(
+        std::count_if(taken.begin(), taken.end(), [](const auto& n) { return n.machine == 2; }), 1);
+    EXPECT_FALSE(entry.Waiting(5)) << "taken once";
+    // One given no state in time plays from the next battle.
+    entry.Add({3, 0b0100, 5, now});
+    EXPECT_TRUE(
+        entry.Take(5, now + MidBattleEntry::kWaitForState + std::chrono::milliseconds(1)).empty());
+    entry.Add({3, 0b0100, 5, now});
+    entry.Remove(3);
+    EXPECT_FALSE(entry.Waiting(5));
 }

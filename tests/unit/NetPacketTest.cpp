@@ -64,6 +64,7 @@ std::vector<Message> EveryKind() {
         Proof{},
         Proof{Filled<kProofBytes>(0x5A)},
         Hello{0, true},
+        Hello{0b0101, false, true},
         Welcome{kFirstWatcher, 0, MakeSecret(7), 0},
         Welcome{kFirstWatcher + kMaxWatchers - 1, 0, MakeSecret(7), 3},
         Snapshot{1, 0, {0}},
@@ -109,7 +110,11 @@ class RandomMessages {
     Message Next(std::size_t kind) {
         switch (kind) {
         case 0:
-            return Between(0, 3) == 0 ? Hello{0, true} : Hello{Seats(true), false};
+            if (Between(0, 3) == 0) return Hello{0, true};
+            {
+                const std::uint8_t seats = Seats(true);
+                return Hello{seats, false, seats != 0 && Between(0, 1) == 1};
+            }
         case 1:
             if (Between(0, 3) == 0)
                 return Welcome{
@@ -413,6 +418,10 @@ TEST(NetPacket, MalformedPacketsAreRefusedWithTheirReason) {
         {"reopen of seat 5", Packet(17, {0, 1, 0x10, 0, 0, 0, 9}), DecodeError::BadValue},
         {"reopen one byte short", Packet(17, {0, 1, 1, 0, 0, 0}), DecodeError::BadSize},
         {"a watcher's hello with seats", Packet(1, {0x81}), DecodeError::BadValue},
+        {"a hello back with no seats", Packet(1, {0x40}), DecodeError::BadValue},
+        {"a watcher's hello back", Packet(1, {0xC0}), DecodeError::BadValue},
+        {"a watcher's hello back with seats", Packet(1, {0xC1}), DecodeError::BadValue},
+        {"a hello with seat bit 5", Packet(1, {0x10}), DecodeError::BadValue},
         {"hello with bit 6", Packet(1, {0x40}), DecodeError::BadValue},
         {"welcome to a watcher with seats", Packet(2, {kFirstWatcher, 1, 1, 0, 0, 0x40, 0, 0}),
          DecodeError::BadValue},

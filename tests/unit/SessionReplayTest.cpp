@@ -93,6 +93,23 @@ TEST(JournalLinesTest, StartsStopsAndEndsReadBackAsWritten) {
     EXPECT_EQ(ReadBack(JournalEntry::Head()).kind, JournalEntry::Kind::Session);
 }
 
+TEST(JournalLinesTest, ABattlesStateReadsBackAsWrittenUpToItsBound) {
+    std::mt19937 random(7);
+    for (const std::size_t size :
+         {std::size_t(1), std::size_t(2), std::size_t(3000), kMaxSnapshotBytes}) {
+        std::vector<std::uint8_t> state(size);
+        for (std::uint8_t& byte : state)
+            byte = std::uint8_t(random());
+        const JournalEntry read = ReadBack(JournalEntry::State(state));
+        EXPECT_EQ(read.kind, JournalEntry::Kind::BattleState) << size;
+        EXPECT_EQ(read.state, state) << size;
+    }
+    EXPECT_EQ(JournalLine(JournalEntry::State({0x00, 0xAB, 0x0F})), "battle state 00ab0f");
+    const std::vector<std::string> tooLong{"battle", "state",
+                                           std::string(2 * kMaxSnapshotBytes + 2, 'a')};
+    EXPECT_TRUE(std::holds_alternative<std::string>(ParseJournalWords(tooLong)));
+}
+
 struct BadSessionLine {
     const char* text;
     const char* name;
@@ -141,7 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadSessionLine{"battle frame 1 commands 0 0 0 0 escape escape", "EscapeTwice"},
         BadSessionLine{"battle frame 1 commands 0 0 0 0 digest 0123456789abcdef escape",
                        "EscapeAfterDigest"},
-        BadSessionLine{"battle frame 1 commands 0 0 0 0 0", "FivePlayers"}),
+        BadSessionLine{"battle frame 1 commands 0 0 0 0 0", "FivePlayers"},
+        BadSessionLine{"battle state", "StateWithoutBytes"},
+        BadSessionLine{"battle state 0", "StateOfHalfAByte"},
+        BadSessionLine{"battle state 0g", "StateNotHex"},
+        BadSessionLine{"battle state -1", "StateSigned"},
+        BadSessionLine{"battle state 00 11", "StateInTwoWords"},
+        BadSessionLine{"battle state 0x00", "StateWithAPrefix"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The game's recorder, for a game driven here: each frame period's journal lines, then the
@@ -523,3 +546,61 @@ TEST(SessionReplayAloneTest, ASessionsRecordingIsNotPlayedIntoAnotherSession) {
 }
 
 } // namespace
+
+// Players 1 and 2 in, 3 and 4 free for a machine that comes in during the battle.
+class NewcomerReplayTest : public SessionReplayTest {
+  protected:
+    void SetUp() override {
+        TwoSessions two = ConnectTwoSessions(0b0001, 0b0010);
+        ASSERT_EQ(two.joiner->CurrentPhase(), Session::Phase::Menu) << two.joiner->Message();
+        host = std::make_unique<RecordedMachine>(std::move(two.host));
+        joiner = std::make_unique<RecordedMachine>(std::move(two.joiner));
+    }
+    template <typename Done> bool RunAllUntil(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            for (RecordedMachine* machine : {host.get(), joiner.get(), newcomer.get()})
+                machine->Period();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+    std::unique_ptr<RecordedMachine> newcomer;
+};
+
+TEST_F(NewcomerReplayTest, ANewcomersRecordingReplaysFromTheStateItCameInAt) {
+    host->Key(kVkShift, true);
+    joiner->Key(kVkH, true);
+    host->Click("Start");
+    ASSERT_TRUE(RunUntil([&] { return joiner->frames.size() >= 100; }));
+    SessionSettings joining = QuickSession();
+    joining.port = host->session->Port();
+    joining.seats = 0b1100;
+    newcomer = std::make_unique<RecordedMachine>(Session::Join(joining));
+    newcomer->Key(kVkNumpad0, true);
+    newcomer->Key(kVkAdd, true);
+    ASSERT_TRUE(RunAllUntil([&] { return newcomer->frames.size() >= 150; }));
+    host->Key(kVkEscape, true);
+    ASSERT_TRUE(RunAllUntil([&] { return newcomer->game.Form().CurrentScreen == gsMainMenu; }));
+    for (int n = 0; n < 5; ++n)
+        newcomer->Period();
+    ASSERT_NE(newcomer->script.find("\nbattle state "), std::string::npos);
+    std::vector<std::string> live;
+    for (const std::string& line : newcomer->frames)
+        live.push_back(FrameAndDigest(line));
+    ASSERT_GT(std::stoi(live.front()), 100) << "it came in mid-battle";
+    Replayed replayed;
+    try {
+        replayed = Replay(newcomer->script);
+    } catch (const ReplayError& error) {
+        FAIL() << "line " << error.Line() << ": " << error.what();
+    }
+    // Every tick it journalled had its digest checked; the ticks it caught up on ran within one
+    // period, whose state line shows only its last.
+    EXPECT_EQ(replayed.checked, std::int64_t(live.size()));
+    ASSERT_FALSE(replayed.frames.empty());
+    for (const std::string& frame : replayed.frames)
+        EXPECT_NE(std::find(live.begin(), live.end(), frame), live.end()) << frame;
+    EXPECT_EQ(replayed.frames.back(), live.back());
+}

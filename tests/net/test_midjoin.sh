@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A newcomer joins a battle under way into the free player 3: it is given the battle's state and
+# the ticks since, plays on in that battle with its keys, and its journal agrees with the host's
+# for every tick both ran, in rollback and in lockstep.
+source "$(dirname "$0")/lib.sh"
+TICKS=${TICKS:-600}
+
+for mode in rollback lockstep; do
+    window=8
+    [ "$mode" = lockstep ] && window=0
+    {
+        printf 'run 1\nmove 110 310\nmousedown left\nmouseup left\nrun 1\nmove 700 550\n'
+        changing_keys 16 65
+        printf 'run %d\nkeydown 27\nrun 2\nkeyup 27\nrun 30\n' "$TICKS"
+    } >"$WORK/$mode.replay"
+    { changing_keys 72 74; printf 'run 1000000\n'; } >"$WORK/$mode-join.replay"
+    { for n in $(seq 10); do changing_keys 96 37; done; printf 'run 1000000\n'; } \
+        >"$WORK/$mode-new.replay"
+    host "${mode}_host" "$WORK/$mode.replay" --peers 2 --players 1 --rollback "$window" \
+        --realtime --journal "$WORK/${mode}_host.journal"
+    join "${mode}_joiner" "$WORK/$mode-join.replay" "$HOST_PORT" --players 2 \
+        --rollback "$window" --realtime --journal "$WORK/${mode}_joiner.journal"
+    for n in $(seq 200); do
+        [ "$(grep -c '^battle frame' "$WORK/${mode}_host.journal" 2>/dev/null)" -ge 200 ] && break
+        sleep 0.05
+    done
+    came=$(grep -c '^battle frame' "$WORK/${mode}_host.journal")
+    join "${mode}_new" "$WORK/$mode-new.replay" "$HOST_PORT" --players 3 \
+        --rollback "$window" --realtime --journal "$WORK/${mode}_new.journal"
+    finish "${mode}_host"
+    finish "${mode}_joiner"
+    finish "${mode}_new"
+    same_confirmed "${mode}_host" "${mode}_joiner" "$TICKS"
+    # The newcomer's journal: the state it came in at, then ticks the host confirmed alike.
+    grep -q '^battle state ' "$WORK/${mode}_new.journal" || fail "$mode: no state in the newcomer's journal"
+    confirmed "${mode}_host" >"$WORK/${mode}_host.confirmed"
+    confirmed "${mode}_new" >"$WORK/${mode}_new.confirmed"
+    ran=$(wc -l <"$WORK/${mode}_new.confirmed")
+    [ "$ran" -ge $((TICKS / 2)) ] || fail "$mode: the newcomer confirmed only $ran ticks"
+    strays=$(grep -cvxFf "$WORK/${mode}_host.confirmed" "$WORK/${mode}_new.confirmed" || true)
+    [ "$strays" = 0 ] || fail "$mode: $strays of the newcomer's ticks are not the host's"
+    first=$(awk 'NR == 1 {print $1}' "$WORK/${mode}_new.confirmed")
+    [ "$first" -ge 150 ] || fail "$mode: the newcomer's first tick is $first: not mid-battle"
+    # Player 3 was empty until it came, and acts on its keys within 2 s (120 ticks) of then.
+    acts=$(awk '/^battle frame /{if ($7 != 0) {print $3; exit}}' "$WORK/${mode}_host.journal")
+    [ -n "$acts" ] || fail "$mode: player 3 never acted"
+    [ "$acts" -gt "$first" ] && [ "$acts" -le $((came + 120)) ] ||
+        fail "$mode: player 3 first acted at tick $acts; the newcomer came at $came, its state at $first"
+    echo "$mode: the newcomer came at tick $came, its state at $first, player 3 acting from $acts; $ran ticks alike"
+done
+echo "PASS: a newcomer came into a battle under way and played in it, twice"

@@ -1,0 +1,211 @@
+// A newcomer welcomed into free seats while a battle runs, on 127.0.0.1 in whole games: it is
+// given the battle's state and the ticks since, and plays in that battle from the tick its seats
+// open at, with every machine confirming the same commands and digests; seats the battle cannot
+// give it (a pilot's, or shipless) leave it to play from the next battle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/VirtualKeys.h"
+#include "unit/SessionMachine.h"
+#include "unit/TwoSessions.h"
+
+using namespace net;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool IsFrame(const std::string& line) {
+    return line.rfind("battle frame ", 0) == 0;
+}
+
+std::vector<std::string> Frames(const std::vector<std::string>& journal) {
+    std::vector<std::string> frames;
+    std::copy_if(journal.begin(), journal.end(), std::back_inserter(frames), IsFrame);
+    return frames;
+}
+
+// The battle frames after the journal's last start.
+std::vector<std::string> FramesOfLastBattle(const std::vector<std::string>& journal) {
+    auto start = std::find_if(journal.rbegin(), journal.rend(), [](const std::string& line) {
+        return line.rfind("battle start ", 0) == 0;
+    });
+    return Frames({start.base(), journal.end()});
+}
+
+class NetMidJoinTest : public ::testing::TestWithParam<int> {
+  protected:
+    void StartBattle(const PilotSeats& seats) {
+        SessionSettings hosting = QuickSession();
+        hosting.rollbackWindow = GetParam();
+        hosting.seats = 0b0001;
+        host = std::make_unique<SessionMachine>(Session::Host(hosting));
+        joiner = Join(0b0010);
+        ASSERT_TRUE(
+            RunUntil([&] { return joiner->session->CurrentPhase() == Session::Phase::Menu; }));
+        host->host.Keyboard.Keys.set(kVkShift);
+        host->host.Keyboard.Keys.set(kVkD);
+        joiner->host.Keyboard.Keys.set(kVkH);
+        joiner->host.Keyboard.Keys.set(kVkJ);
+        host->game.Form().Rules.Seats = seats;
+        host->game.ClickButton("Start");
+        ASSERT_TRUE(RunUntil([&] { return Frames(host->journal).size() >= 120; }));
+    }
+    std::unique_ptr<SessionMachine> Join(std::uint8_t seats) {
+        SessionSettings joining = QuickSession();
+        joining.rollbackWindow = GetParam();
+        joining.port = host->session->Port();
+        joining.seats = seats;
+        return std::make_unique<SessionMachine>(Session::Join(joining));
+    }
+    // Players 3 and 4 fire and turn all along.
+    void Newcomer(std::uint8_t seats) {
+        newcomer = Join(seats);
+        newcomer->host.Keyboard.Keys.set(kVkNumpad0);
+        newcomer->host.Keyboard.Keys.set(kVkLeft);
+        newcomer->host.Keyboard.Keys.set(kVkAdd);
+        newcomer->host.Keyboard.Keys.set(kVkNumpad4);
+        ASSERT_TRUE(RunUntil(
+            [&] { return newcomer->session->CurrentPhase() != Session::Phase::Connecting; }));
+        ASSERT_NE(newcomer->session->CurrentPhase(), Session::Phase::Ended)
+            << newcomer->session->Message();
+        welcomedAt = Frames(host->journal).size();
+    }
+    void BackToTheMenus() {
+        host->host.Keyboard.Keys.set(kVkEscape);
+        ASSERT_TRUE(
+            RunUntil([&] { return InMenu(*host) && InMenu(*joiner) && InMenu(*newcomer); }));
+        host->host.Keyboard.Keys.reset(kVkEscape);
+    }
+    void TearDown() override {
+        newcomer.reset();
+        joiner.reset();
+        host.reset();
+    }
+    template <typename Done>
+    bool RunUntil(Done done, std::chrono::seconds limit = std::chrono::seconds(30)) {
+        const auto deadline = Clock::now() + limit;
+        while (!done()) {
+            if (Clock::now() > deadline) return false;
+            host->Step();
+            if (joiner) joiner->Step();
+            if (newcomer) newcomer->Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+    static bool InMenu(SessionMachine& machine) {
+        return machine.game.Form().CurrentScreen == gsMainMenu;
+    }
+
+    std::unique_ptr<SessionMachine> host;
+    std::unique_ptr<SessionMachine> joiner;
+    std::unique_ptr<SessionMachine> newcomer;
+    std::size_t welcomedAt = 0; // the host's battle frames as the newcomer was welcomed
+};
+
+TEST_P(NetMidJoinTest, ANewcomerPlaysInTheBattleUnderWayFromTheTickItsSeatsOpen) {
+    constexpr PilotSeats kPlayers{};
+    ASSERT_NO_FATAL_FAILURE(StartBattle(kPlayers));
+    ASSERT_NO_FATAL_FAILURE(Newcomer(0b1100));
+    ASSERT_TRUE(RunUntil([&] { return Frames(newcomer->journal).size() >= 240; }))
+        << newcomer->session->Message();
+    ASSERT_NO_FATAL_FAILURE(BackToTheMenus());
+    EXPECT_TRUE(newcomer->session->Fault().empty()) << newcomer->session->Fault();
+    EXPECT_TRUE(host->session->Fault().empty()) << host->session->Fault();
+
+    // Its journal holds the state it came in at, then every tick from there to the battle's
+    // end, each the same line (commands and shared digest) as on the others.
+    EXPECT_EQ(std::count_if(newcomer->journal.begin(), newcomer->journal.end(),
+                            [](const std::string& l) { return l.rfind("battle state ", 0) == 0; }),
+              1);
+    const auto hosts = Frames(host->journal);
+    const auto joiners = Frames(joiner->journal);
+    const auto its = Frames(newcomer->journal);
+    const std::size_t first =
+        std::size_t(std::find(hosts.begin(), hosts.end(), its.front()) - hosts.begin());
+    ASSERT_LT(first, hosts.size()) << "its first tick is not the host's: " << its.front();
+    EXPECT_GE(first, 120u) << "it came in mid-battle";
+    ASSERT_EQ(its.size(), hosts.size() - first) << "to the host's last tick, none missing";
+    for (std::size_t n = 0; n < its.size(); ++n) {
+        ASSERT_EQ(its[n], hosts[first + n]) << "its tick " << n;
+        ASSERT_LT(first + n, joiners.size());
+        ASSERT_EQ(its[n], joiners[first + n]) << "its tick " << n;
+    }
+
+    // Players 3 and 4 were empty until their seats opened; from the first tick they act they
+    // act on its keys on every tick, soon after its welcome.
+    const auto acting = std::find_if(hosts.begin(), hosts.end(), [](const std::string& line) {
+        return SessionMachine::Actions(line, 3) != 0;
+    });
+    ASSERT_NE(acting, hosts.end()) << "player 3 never acted";
+    const std::size_t from = std::size_t(acting - hosts.begin());
+    EXPECT_GT(from, first) << "its seats open past the state it was given";
+    EXPECT_LT(from, welcomedAt + 120) << "its players took " << from - welcomedAt << " ticks";
+    for (std::size_t n = 0; n < hosts.size(); ++n) {
+        const int three = SessionMachine::Actions(hosts[n], 3);
+        const int four = SessionMachine::Actions(hosts[n], 4);
+        if (n < from) {
+            ASSERT_EQ(three, 0) << hosts[n];
+            ASSERT_EQ(four, 0) << hosts[n];
+        } else {
+            ASSERT_EQ(three, SessionMachine::Actions(*acting, 3)) << hosts[n];
+            ASSERT_EQ(four, SessionMachine::Actions(*acting, 4)) << hosts[n];
+            ASSERT_NE(four, 0) << hosts[n];
+        }
+    }
+}
+
+// Seats a battle cannot give a newcomer: it waits in the menu for the next battle, and plays
+// that one from its start like everyone.
+struct Refused {
+    const char* name;
+    PilotSeats seats;
+    std::uint8_t asked;
+};
+
+class NetMidJoinRefusedTest : public NetMidJoinTest {};
+
+TEST_P(NetMidJoinRefusedTest, ANewcomerTheBattleCannotTakePlaysFromTheNextOne) {
+    const Refused cases[] = {
+        {"a pilot's seat",
+         {PilotLevel::Human, PilotLevel::Human, PilotLevel::Hard, PilotLevel::Human},
+         0b0100},
+        {"a shipless seat",
+         {PilotLevel::Human, PilotLevel::Human, PilotLevel::Human, PilotLevel::None},
+         0b1000},
+        {"a shipless seat beside a free one",
+         {PilotLevel::Human, PilotLevel::Human, PilotLevel::Human, PilotLevel::None},
+         0b1100},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        ASSERT_NO_FATAL_FAILURE(StartBattle(c.seats));
+        ASSERT_NO_FATAL_FAILURE(Newcomer(c.asked));
+        const std::size_t before = Frames(host->journal).size();
+        ASSERT_TRUE(RunUntil([&] { return Frames(host->journal).size() >= before + 180; }));
+        EXPECT_TRUE(newcomer->session->BattleWithoutUs());
+        EXPECT_TRUE(Frames(newcomer->journal).empty());
+        EXPECT_TRUE(InMenu(*newcomer));
+        ASSERT_NO_FATAL_FAILURE(BackToTheMenus());
+        host->game.ClickButton("Start");
+        ASSERT_TRUE(RunUntil([&] { return Frames(newcomer->journal).size() >= 60; }))
+            << newcomer->session->Message();
+        const auto hosts = FramesOfLastBattle(host->journal);
+        const auto its = Frames(newcomer->journal);
+        ASSERT_GE(hosts.size(), its.size());
+        EXPECT_TRUE(std::equal(its.begin(), its.end(), hosts.begin()));
+        EXPECT_EQ(its.front().rfind("battle frame 1 ", 0), 0u) << its.front();
+        EXPECT_TRUE(newcomer->session->Fault().empty()) << newcomer->session->Fault();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LockstepAndRollback, NetMidJoinTest, ::testing::Values(0, 8));
+INSTANTIATE_TEST_SUITE_P(LockstepAndRollback, NetMidJoinRefusedTest, ::testing::Values(0, 8));
+
+} // namespace
