@@ -149,7 +149,9 @@ TEST(NetCommandBook, SeatsEmptySinceTheStartComeInFromAnyTickAheadAndAreWaitedFo
                   CommandBook::Take::Stored);
         EXPECT_EQ(book.CommandAt(tick).Players[2].Actions, 9);
         EXPECT_EQ(book.CommandAt(tick).Players[3].Actions, 3);
-        if (tick > 3) EXPECT_EQ(book.CommandAt(tick - 1).Players[2].Actions, 0);
+        if (tick > 3) {
+            EXPECT_EQ(book.CommandAt(tick - 1).Players[2].Actions, 0);
+        }
         // Once in, they cannot come in again.
         EXPECT_FALSE(book.Reopen(0b0100, tick + 2)) << tick;
     }

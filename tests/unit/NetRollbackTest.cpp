@@ -195,10 +195,11 @@ void ExpectAlike(const RollbackNetwork& network, std::size_t atLeast, int window
         // Its own players act on the tick they were sampled at, `delay` later.
         for (std::size_t tick = std::size_t(delay); tick < machine.confirmed.size(); ++tick)
             for (int seat = 0; seat < kPlayerCount; ++seat)
-                if (machine.seats & (1u << seat))
+                if (machine.seats & (1u << seat)) {
                     ASSERT_EQ(machine.confirmed[tick].Players[std::size_t(seat)],
                               machine.sampled[tick - std::size_t(delay)].Players[std::size_t(seat)])
                         << "seat " << seat + 1 << ", tick " << tick;
+                }
         EXPECT_LE(machine.furthestAhead, std::uint32_t(window));
         EXPECT_LE(machine.deepest, std::size_t(window));
     }
@@ -228,9 +229,10 @@ TEST(NetRollback, EveryMachineConfirmsTheSameTicksThroughDelayLossAndReordering)
                 network.Frames(600);
                 ExpectAlike(network, 250, c.window, c.delay);
                 // Late commands and changing keys: guesses go wrong and are gone back over.
-                if (c.link.latencyMs > 0)
+                if (c.link.latencyMs > 0) {
                     for (const Machine& machine : network.machines)
                         EXPECT_GT(machine.corrections, 0);
+                }
             }
         }
     }
@@ -262,7 +264,9 @@ TEST(NetRollback, AnEscapeEndsTheBattleOnTheSameConfirmedTickEverywhere) {
             ASSERT_EQ(machine.endedAt, std::optional<std::uint32_t>(100 + seed));
             // Nobody guessed an Escape it was not told of.
             for (std::size_t tick = 0; tick < machine.ran.size(); ++tick)
-                if (machine.ran[tick].Escape) EXPECT_EQ(tick, 100 + seed);
+                if (machine.ran[tick].Escape) {
+                    EXPECT_EQ(tick, 100 + seed);
+                }
         }
     }
 }

@@ -102,7 +102,9 @@ class NetWatchTest : public ::testing::TestWithParam<int> {
         for (const std::string& line : host->journal)
             if (line.rfind("battle frame ", 0) == 0) confirmed.insert(FrameAndDigest(line));
         const auto& shown = watched[&watcher];
-        if (showsSome) ASSERT_FALSE(shown.empty());
+        if (showsSome) {
+            ASSERT_FALSE(shown.empty());
+        }
         for (const auto& [frame, digest] : shown) {
             ASSERT_TRUE(confirmed.contains(frame)) << "frame " << frame;
             ASSERT_EQ(digest, confirmed.at(frame)) << "frame " << frame;
