@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "game/GameForm.h"
 #include "game/StateDigest.h"
@@ -122,6 +123,8 @@ SessionTick NetworkGame::PlanWatchedTick(TGameScreen screen) {
             return tick;
         }
         watchedStart_ = std::move(decoded.Battle->State);
+        watchedBytes_ = std::move(snapshot->state);
+        Note(JournalEntry::Start(watchedStart_->Random, decoded.Battle->Rules));
         tick.change = SessionScreenChange{gsBattle, watchedStart_->Random, decoded.Battle->Rules};
         return tick;
     }
@@ -135,6 +138,8 @@ SessionTick NetworkGame::PlanWatchedTick(TGameScreen screen) {
         // Entered by the battle's rules: now the battle as the host sent it.
         form_->RestoreBattle(*watchedStart_);
         watchedStart_.reset();
+        // A recording replays the battle from here, as a newcomer's does.
+        Note(JournalEntry::State(std::exchange(watchedBytes_, {})));
     }
     // A little behind the players, never far: a watcher that fell back catches up.
     while (session_.WatchedTicksWaiting() > kWatchedLag && form_->NextScreen == gsNone)
@@ -301,7 +306,13 @@ bool NetworkGame::Over() const {
 }
 
 void NetworkGame::BattleTickDone(const TGameForm& form) {
-    if (Over() || !rewind_) return;
+    if (Over()) return;
+    // A watcher's ticks are confirmed ones: each goes into its journal as it runs.
+    if (session_.Watching()) {
+        Note(JournalEntry::Frame(form.FrameCount, form.Command, SharedStateDigest(form)));
+        return;
+    }
+    if (!rewind_) return;
     rewind_->Ran(lastRun_, form.CuesOfTick());
     Confirm();
 }
@@ -311,8 +322,7 @@ bool NetworkGame::TicksConfirmed() const {
 }
 
 void NetworkGame::Note(const JournalEntry& entry) {
-    // A watcher's battles start from the host's state, which no journal line could replay.
-    if (Journal && !session_.Watching()) Journal(JournalLine(entry));
+    if (Journal) Journal(JournalLine(entry));
 }
 
 void NetworkGame::BattleLeft() {

@@ -93,7 +93,10 @@ class NetworkGame : public SessionLink {
     std::unique_ptr<BattleRewind> rewind_; // of the battle under way, from its first tick
     TickCommand lastRun_;                  // the command the tick under way runs on
     Rollbacks rollbacks_;
-    std::optional<BattleState> watchedStart_; // watching: restored once the battle is entered
+    // Watching: the host's state, restored once the battle is entered, and its bytes for the
+    // journal.
+    std::optional<BattleState> watchedStart_;
+    std::vector<std::uint8_t> watchedBytes_;
     // A change of this machine's players' keys, sampled at `tick`, that no confirmed tick has
     // shown yet.
     struct Press {

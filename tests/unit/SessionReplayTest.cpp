@@ -604,3 +604,56 @@ TEST_F(NewcomerReplayTest, ANewcomersRecordingReplaysFromTheStateItCameInAt) {
         EXPECT_NE(std::find(live.begin(), live.end(), frame), live.end()) << frame;
     EXPECT_EQ(replayed.frames.back(), live.back());
 }
+
+// A watcher's recording replays the battle it was shown: from the host's state, every tick
+// with its digest checked, whether the watcher stays to the battle's end or leaves by Escape.
+class WatcherReplayTest : public NewcomerReplayTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WatcherReplayTest, AWatchersRecordingReplaysFromTheStateItWasSent) {
+    const bool leavesByEscape = GetParam();
+    host->Key(kVkShift, true);
+    joiner->Key(kVkH, true);
+    host->Click("Start");
+    ASSERT_TRUE(RunUntil([&] { return joiner->frames.size() >= 100; }));
+    SessionSettings watching = QuickSession();
+    watching.port = host->session->Port();
+    watching.watch = true;
+    newcomer = std::make_unique<RecordedMachine>(Session::Join(watching));
+    // Its own keys move nothing: they are in its recording all the same.
+    newcomer->Key(kVkNumpad0, true);
+    ASSERT_TRUE(RunAllUntil([&] { return newcomer->frames.size() >= 150; }));
+    if (leavesByEscape)
+        newcomer->Key(kVkEscape, true);
+    else
+        host->Key(kVkEscape, true);
+    ASSERT_TRUE(RunAllUntil([&] { return newcomer->game.Form().CurrentScreen == gsMainMenu; }));
+    for (int n = 0; n < 5; ++n)
+        newcomer->Period();
+    ASSERT_NE(newcomer->script.find("\nbattle state "), std::string::npos);
+    std::vector<std::string> live;
+    for (const std::string& line : newcomer->frames)
+        live.push_back(FrameAndDigest(line));
+    ASSERT_GT(std::stoi(live.front()), 100) << "it came in mid-battle";
+    // What it showed is what the players confirmed.
+    std::vector<std::string> players;
+    for (const std::string& line : host->frames)
+        players.push_back(FrameAndDigest(line));
+    for (const std::string& frame : live)
+        EXPECT_NE(std::find(players.begin(), players.end(), frame), players.end()) << frame;
+    Replayed replayed;
+    try {
+        replayed = Replay(newcomer->script);
+    } catch (const ReplayError& error) {
+        FAIL() << "line " << error.Line() << ": " << error.what();
+    }
+    EXPECT_EQ(replayed.checked, std::int64_t(live.size()));
+    ASSERT_FALSE(replayed.frames.empty());
+    for (const std::string& frame : replayed.frames)
+        EXPECT_NE(std::find(live.begin(), live.end(), frame), live.end()) << frame;
+    EXPECT_EQ(replayed.frames.back(), live.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(StaysOrLeaves, WatcherReplayTest, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "LeavesByEscape" : "StaysToTheEnd");
+                         });
