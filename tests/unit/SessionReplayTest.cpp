@@ -653,7 +653,6 @@ TEST_P(WatcherReplayTest, AWatchersRecordingReplaysFromTheStateItWasSent) {
     EXPECT_EQ(replayed.frames.back(), live.back());
 }
 
-INSTANTIATE_TEST_SUITE_P(StaysOrLeaves, WatcherReplayTest, ::testing::Bool(),
-                         [](const auto& info) {
-                             return std::string(info.param ? "LeavesByEscape" : "StaysToTheEnd");
-                         });
+INSTANTIATE_TEST_SUITE_P(StaysOrLeaves, WatcherReplayTest, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "LeavesByEscape" : "StaysToTheEnd");
+});
