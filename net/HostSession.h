@@ -1,7 +1,8 @@
 #pragma once
 // The host's part of a session: who gets in and with which seats, the roster, relaying each
-// machine's commands to the others, starting battles, and dropping machines that fall silent,
-// stall or never say hello.
+// machine's commands to the others, starting battles (HostSession.cpp); dropping machines that
+// leave, fall silent, stall or never say hello (HostSessionDrops.cpp); and what watchers and
+// newcomers to a running battle are sent (HostSessionWatchers.cpp).
 
 #include <memory>
 #include <random>
