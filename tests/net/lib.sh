@@ -178,6 +178,27 @@ changing_keys() {
     done
 }
 
+# changing_host_script FILE TICKS KEYS...: Start, the host's player presses and lets go of KEYS
+# for TICKS ticks, Escape, a moment on the menu, and the end of the session.
+changing_host_script() {
+    local file=$1 ticks=$2
+    shift 2
+    {
+        printf 'run 1\nmove 110 310\nmousedown left\nmouseup left\nrun 1\nmove 700 550\n'
+        changing_keys "$@"
+        printf 'run %d\nkeydown 27\nrun 2\nkeyup 27\nrun 30\n' "$ticks"
+    } >"$file"
+}
+
+# wait_journal NAME TICKS: until a machine's journal holds TICKS battle ticks, for at most 10 s.
+wait_journal() {
+    local n
+    for n in $(seq 200); do
+        [ "$(grep -c '^battle frame' "$WORK/$1.journal" 2>/dev/null)" -ge "$2" ] && return
+        sleep 0.05
+    done
+}
+
 # confirmed NAME: a machine's journal of confirmed battle ticks, "FRAME COMMANDS DIGEST".
 confirmed() { awk '/^battle frame /{$1 = $2 = ""; print}' "$WORK/$1.journal"; }
 
@@ -196,11 +217,7 @@ rollback_session() {
     local name=$1 seed=$2 ticks=$3 machines=$4 m
     shift 4
     local keys=("16 65" "72 74" "96 37" "107 100")
-    {
-        printf 'run 1\nmove 110 310\nmousedown left\nmouseup left\nrun 1\nmove 700 550\n'
-        changing_keys ${keys[0]}
-        printf 'run %d\nkeydown 27\nrun 2\nkeyup 27\nrun 30\n' "$ticks"
-    } >"$WORK/$name.replay"
+    changing_host_script "$WORK/$name.replay" "$ticks" ${keys[0]}
     host "${name}_host" "$WORK/$name.replay" --peers "$machines" --players 1 --rollback 8 \
         --realtime --journal "$WORK/${name}_host.journal"
     for m in $(seq 2 "$machines"); do

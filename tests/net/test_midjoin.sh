@@ -8,11 +8,7 @@ TICKS=${TICKS:-600}
 for mode in rollback lockstep; do
     window=8
     [ "$mode" = lockstep ] && window=0
-    {
-        printf 'run 1\nmove 110 310\nmousedown left\nmouseup left\nrun 1\nmove 700 550\n'
-        changing_keys 16 65
-        printf 'run %d\nkeydown 27\nrun 2\nkeyup 27\nrun 30\n' "$TICKS"
-    } >"$WORK/$mode.replay"
+    changing_host_script "$WORK/$mode.replay" "$TICKS" 16 65
     { changing_keys 72 74; printf 'run 1000000\n'; } >"$WORK/$mode-join.replay"
     { for n in $(seq 10); do changing_keys 96 37; done; printf 'run 1000000\n'; } \
         >"$WORK/$mode-new.replay"
@@ -20,10 +16,7 @@ for mode in rollback lockstep; do
         --realtime --journal "$WORK/${mode}_host.journal"
     join "${mode}_joiner" "$WORK/$mode-join.replay" "$HOST_PORT" --players 2 \
         --rollback "$window" --realtime --journal "$WORK/${mode}_joiner.journal"
-    for n in $(seq 200); do
-        [ "$(grep -c '^battle frame' "$WORK/${mode}_host.journal" 2>/dev/null)" -ge 200 ] && break
-        sleep 0.05
-    done
+    wait_journal "${mode}_host" 200
     came=$(grep -c '^battle frame' "$WORK/${mode}_host.journal")
     join "${mode}_new" "$WORK/$mode-new.replay" "$HOST_PORT" --players 3 \
         --rollback "$window" --realtime --journal "$WORK/${mode}_new.journal"

@@ -9,21 +9,14 @@ TICKS=${TICKS:-1500}
 for mode in rollback lockstep; do
     window=8
     [ "$mode" = lockstep ] && window=0
-    {
-        printf 'run 1\nmove 110 310\nmousedown left\nmouseup left\nrun 1\nmove 700 550\n'
-        changing_keys 16 65
-        printf 'run %d\nkeydown 27\nrun 2\nkeyup 27\nrun 30\n' "$TICKS"
-    } >"$WORK/$mode.replay"
+    changing_host_script "$WORK/$mode.replay" "$TICKS" 16 65
     for n in $(seq 40); do changing_keys 72 74; done >"$WORK/$mode-join.replay"
     printf 'run 1000000\n' >>"$WORK/$mode-join.replay"
     host "${mode}_host" "$WORK/$mode.replay" --peers 2 --players 1 --rollback "$window" \
         --realtime --journal "$WORK/${mode}_host.journal"
     join "${mode}_joiner" "$WORK/$mode-join.replay" "$HOST_PORT" --players 2 \
         --rollback "$window" --realtime --journal "$WORK/${mode}_joiner.journal"
-    for n in $(seq 200); do
-        [ "$(grep -c '^battle frame' "$WORK/${mode}_host.journal" 2>/dev/null)" -ge 300 ] && break
-        sleep 0.05
-    done
+    wait_journal "${mode}_host" 300
     pid=$(eval echo "\$${mode}_joiner_PID")
     # The replay runner under `timeout`: stop the game itself.
     game=$(pgrep -P "$pid" || echo "$pid")

@@ -566,6 +566,34 @@ class NewcomerReplayTest : public SessionReplayTest {
         }
         return true;
     }
+    // The newcomer (or watcher) came in mid-battle and showed only ticks the host confirmed;
+    // its recording replays from the state it came in at, every tick's digest checked.
+    void ExpectTheNewcomerReplaysFromItsState() {
+        ASSERT_NE(newcomer->script.find("\nbattle state "), std::string::npos);
+        std::vector<std::string> live;
+        for (const std::string& line : newcomer->frames)
+            live.push_back(FrameAndDigest(line));
+        ASSERT_FALSE(live.empty());
+        ASSERT_GT(std::stoi(live.front()), 100) << "it came in mid-battle";
+        std::vector<std::string> players;
+        for (const std::string& line : host->frames)
+            players.push_back(FrameAndDigest(line));
+        for (const std::string& frame : live)
+            EXPECT_NE(std::find(players.begin(), players.end(), frame), players.end()) << frame;
+        Replayed replayed;
+        try {
+            replayed = Replay(newcomer->script);
+        } catch (const ReplayError& error) {
+            FAIL() << "line " << error.Line() << ": " << error.what();
+        }
+        // Every tick it journalled had its digest checked; the ticks it caught up on ran within
+        // one period, whose state line shows only its last.
+        EXPECT_EQ(replayed.checked, std::int64_t(live.size()));
+        ASSERT_FALSE(replayed.frames.empty());
+        for (const std::string& frame : replayed.frames)
+            EXPECT_NE(std::find(live.begin(), live.end(), frame), live.end()) << frame;
+        EXPECT_EQ(replayed.frames.back(), live.back());
+    }
     std::unique_ptr<RecordedMachine> newcomer;
 };
 
@@ -585,24 +613,7 @@ TEST_F(NewcomerReplayTest, ANewcomersRecordingReplaysFromTheStateItCameInAt) {
     ASSERT_TRUE(RunAllUntil([&] { return newcomer->game.Form().CurrentScreen == gsMainMenu; }));
     for (int n = 0; n < 5; ++n)
         newcomer->Period();
-    ASSERT_NE(newcomer->script.find("\nbattle state "), std::string::npos);
-    std::vector<std::string> live;
-    for (const std::string& line : newcomer->frames)
-        live.push_back(FrameAndDigest(line));
-    ASSERT_GT(std::stoi(live.front()), 100) << "it came in mid-battle";
-    Replayed replayed;
-    try {
-        replayed = Replay(newcomer->script);
-    } catch (const ReplayError& error) {
-        FAIL() << "line " << error.Line() << ": " << error.what();
-    }
-    // Every tick it journalled had its digest checked; the ticks it caught up on ran within one
-    // period, whose state line shows only its last.
-    EXPECT_EQ(replayed.checked, std::int64_t(live.size()));
-    ASSERT_FALSE(replayed.frames.empty());
-    for (const std::string& frame : replayed.frames)
-        EXPECT_NE(std::find(live.begin(), live.end(), frame), live.end()) << frame;
-    EXPECT_EQ(replayed.frames.back(), live.back());
+    ExpectTheNewcomerReplaysFromItsState();
 }
 
 // A watcher's recording replays the battle it was shown: from the host's state, every tick
@@ -629,28 +640,7 @@ TEST_P(WatcherReplayTest, AWatchersRecordingReplaysFromTheStateItWasSent) {
     ASSERT_TRUE(RunAllUntil([&] { return newcomer->game.Form().CurrentScreen == gsMainMenu; }));
     for (int n = 0; n < 5; ++n)
         newcomer->Period();
-    ASSERT_NE(newcomer->script.find("\nbattle state "), std::string::npos);
-    std::vector<std::string> live;
-    for (const std::string& line : newcomer->frames)
-        live.push_back(FrameAndDigest(line));
-    ASSERT_GT(std::stoi(live.front()), 100) << "it came in mid-battle";
-    // What it showed is what the players confirmed.
-    std::vector<std::string> players;
-    for (const std::string& line : host->frames)
-        players.push_back(FrameAndDigest(line));
-    for (const std::string& frame : live)
-        EXPECT_NE(std::find(players.begin(), players.end(), frame), players.end()) << frame;
-    Replayed replayed;
-    try {
-        replayed = Replay(newcomer->script);
-    } catch (const ReplayError& error) {
-        FAIL() << "line " << error.Line() << ": " << error.what();
-    }
-    EXPECT_EQ(replayed.checked, std::int64_t(live.size()));
-    ASSERT_FALSE(replayed.frames.empty());
-    for (const std::string& frame : replayed.frames)
-        EXPECT_NE(std::find(live.begin(), live.end(), frame), live.end()) << frame;
-    EXPECT_EQ(replayed.frames.back(), live.back());
+    ExpectTheNewcomerReplaysFromItsState();
 }
 
 INSTANTIATE_TEST_SUITE_P(StaysOrLeaves, WatcherReplayTest, ::testing::Bool(), [](const auto& info) {
