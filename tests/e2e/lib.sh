@@ -308,5 +308,20 @@ e2e_dark_share() {
             END { printf "%.4f\n", all ? dark / all : 0 }'
 }
 
+# e2e_count_near SHOT R G B TOLERANCE [X Y W H]: how many pixels of a screenshot (or of that
+# area of it) lie within TOLERANCE of R G B in every channel.
+e2e_count_near() {
+    local raw width
+    raw=$(e2e_unpack "$1")
+    read -r width <"$raw.width"
+    od -An -tu1 -v -w3 "$raw.rgb" | awk -v r="$2" -v g="$3" -v b="$4" -v t="$5" \
+        -v width="$width" -v x0="${6:-0}" -v y0="${7:-0}" -v w="${8:-100000}" -v h="${9:-100000}" '
+        function d(a, b) { return a > b ? a - b : b - a }
+        { x = (NR - 1) % width; y = int((NR - 1) / width) }
+        x >= x0 && x < x0 + w && y >= y0 && y < y0 + h &&
+            d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
+        END { print n + 0 }'
+}
+
 # Whether decimal $1 is greater than decimal $2.
 e2e_greater() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }

@@ -10,15 +10,6 @@ SILVER=(192 192 192)
 BLACK=(0 0 0)
 GUNSHOT_PEAK=$((57 * 256)) # the recording's peak, scaled to the 16-bit output
 
-count_near() { # shot R G B tolerance: how many pixels are within tolerance of that colour
-    local raw
-    raw=$(e2e_unpack "$1")
-    od -An -tu1 -v -w3 "$raw.rgb" | awk -v r="$2" -v g="$3" -v b="$4" -v t="$5" '
-        function d(a, b) { return a > b ? a - b : b - a }
-        d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
-        END { print n + 0 }'
-}
-
 # Peak of the 16-bit mono sound file from sample $2 on, over $3 samples.
 audio_peak() {
     od -An -td2 -v -w2 -j $(($2 * 2)) -N $(($3 * 2)) "$1" |
@@ -38,12 +29,12 @@ e2e_move 795 595 # park the pointer in the corner
 e2e_wait_rgb 700 20 "${BLACK[@]}" battle >/dev/null
 sleep 0.3
 shot=$(e2e_shot battle)
-black=$(count_near "$shot" 0 0 0 0)
+black=$(e2e_count_near "$shot" 0 0 0 0)
 [ "$black" -gt $((800 * 600 * 85 / 100)) ] || e2e_fail "the field is not black ($black black pixels)"
 # Bars are pure green and red lines, 2 pixels thick; names are green text.
-green=$(count_near "$shot" 0 128 0 8)
+green=$(e2e_count_near "$shot" 0 128 0 8)
 [ "$green" -gt $((4 * 30 * 2)) ] || e2e_fail "too little green for four names and bars ($green)"
-red=$(count_near "$shot" 255 0 0 8)
+red=$(e2e_count_near "$shot" 255 0 0 8)
 [ "$red" -gt 0 ] || e2e_fail "no red bar ends"
 
 # --- Player 1 fires: silence until then, then a shot with the recording's peak.

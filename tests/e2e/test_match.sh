@@ -13,19 +13,6 @@ BLACK=(0 0 0)
 PANEL_EDGE=(171 300)   # the standings' silver frame, on the field's black
 RESULT_PANEL=(500 300) # the result's silver panel, where the menu shows its blue
 
-count_near() { # shot R G B tolerance [x y w h]: pixels within tolerance of that colour
-    local raw width
-    raw=$(e2e_unpack "$1")
-    read -r width <"$raw.width"
-    od -An -tu1 -v -w3 "$raw.rgb" | awk -v r="$2" -v g="$3" -v b="$4" -v t="$5" \
-        -v width="$width" -v x0="${6:-0}" -v y0="${7:-0}" -v w="${8:-100000}" -v h="${9:-100000}" '
-        function d(a, b) { return a > b ? a - b : b - a }
-        { x = (NR - 1) % width; y = int((NR - 1) / width) }
-        x >= x0 && x < x0 + w && y >= y0 && y < y0 + h &&
-            d($1, r) <= t && d($2, g) <= t && d($3, b) <= t { n++ }
-        END { print n + 0 }'
-}
-
 e2e_start_xvfb 800x600x16
 e2e_start_game --match 2 --round-seconds 30 --pilots 3:hard,4:hard
 e2e_move 600 500
@@ -38,7 +25,7 @@ e2e_move 795 595
 e2e_wait_rgb 700 20 "${BLACK[@]}" round1 >/dev/null
 sleep 0.3
 shot=$(e2e_shot round1)
-title=$(count_near "$shot" 192 192 192 8 330 15 140 40)
+title=$(e2e_count_near "$shot" 192 192 192 8 330 15 140 40)
 [ "$title" -gt 40 ] || e2e_fail "no round title in silver at the top ($title pixels)"
 # Player 1 flies and fires a little; player 2 sits still.
 e2e_key_down shift
@@ -51,7 +38,7 @@ e2e_key_up shift
 e2e_wait_rgb "${PANEL_EDGE[@]}" "${SILVER[@]}" standings 120 >/dev/null
 sleep 0.5
 shot=$(e2e_shot standings)
-rows=$(count_near "$shot" 0 128 0 8 195 255 430 100)
+rows=$(e2e_count_near "$shot" 0 128 0 8 195 255 430 100)
 [ "$rows" -gt 200 ] || e2e_fail "no green standings rows ($rows pixels)"
 
 # --- The next round: the frame goes and fresh ships fly (or, had one player won twice
@@ -74,7 +61,7 @@ while true; do
 done
 sleep 0.3
 shot=$(e2e_shot result)
-text=$(count_near "$shot" 0 0 0 8 175 165 450 260)
+text=$(e2e_count_near "$shot" 0 0 0 8 175 165 450 260)
 [ "$text" -gt 300 ] || e2e_fail "no black text on the result page ($text pixels)"
 
 # --- The menu comes back by itself, and works.

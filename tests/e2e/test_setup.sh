@@ -79,13 +79,6 @@ expect_setup_exit() {
     GAME_PID=""
     [ "$status" = 0 ] || e2e_fail "the setup program ended with status $status"
 }
-# Pixels of the screenshot $1 near the colour $2 $3 $4 in the rows from $5 to $6.
-count_near_in_rows() {
-    convert "$1" -crop "800x$(($6 - $5))+0+$5" -depth 8 txt:- |
-        awk -v r="$2" -v g="$3" -v b="$4" -F'[(),]' 'NR > 1 {
-            dr = $3 - r; dg = $4 - g; db = $5 - b
-            if (dr * dr < 900 && dg * dg < 900 && db * db < 900) n++ } END { print n + 0 }'
-}
 
 e2e_start_xvfb 800x600x16
 
@@ -98,14 +91,14 @@ start_setup "$bad"
 grep -q "settings.toml:2: sound.volume" "$E2E_TMP/game1.err" || e2e_fail "no message for line 2"
 grep -q "settings.toml:4: keys.player1.fire" "$E2E_TMP/game1.err" || e2e_fail "no message for line 4"
 shot=$(e2e_shot bad-file)
-yellow=$(count_near_in_rows "$shot" 255 230 76 0 80)
+yellow=$(e2e_count_near "$shot" 255 230 76 29 0 0 800 80)
 [ "$yellow" -gt 100 ] || e2e_fail "no messages at the top of the window ($yellow yellow pixels)"
 xdotool windowsize "$setup_window" 640 480
 sleep 0.5
 shot=$(e2e_shot small-window)
 size=$(xdotool getwindowgeometry "$setup_window" | sed -n 's/.*Geometry: //p')
 [ "$size" = "640x480" ] || e2e_fail "the setup window is $size after resizing to 640x480"
-silver=$(count_near_in_rows "$shot" 192 192 192 440 470)
+silver=$(e2e_count_near "$shot" 192 192 192 29 0 440 800 30)
 [ "$silver" -gt 2000 ] || e2e_fail "no buttons at the foot of the smaller window ($silver silver pixels)"
 before=$(cat "$bad")
 click_setup "67 451"

@@ -75,19 +75,19 @@ start_two_games() {
     keep joiner
 }
 
-# replays_into_live_digests NAME: NAME's recording, played by $REPLAY (spacebattle-replay) alone,
-# runs the battle ticks the live games ran ($E2E_TMP/host.live, "FRAME DIGEST" a tick) to the
-# same shared digests, and says so.
+# replays_into_live_digests NAME [LIVE]: NAME's recording, played by $REPLAY (spacebattle-replay)
+# alone, runs the battle ticks the live games ran (LIVE, by default $E2E_TMP/host.live, "FRAME
+# DIGEST" a tick) to the same shared digests, and says so.
 replays_into_live_digests() {
-    local name=$1 ticks
-    ticks=$(wc -l <"$E2E_TMP/host.live")
+    local name=$1 live=${2:-$E2E_TMP/host.live} ticks
+    ticks=$(wc -l <"$live")
     # shellcheck disable=SC2153  # REPLAY is set by the tests that replay
     "$REPLAY" "$E2E_TMP/$name.replay" --state "$E2E_TMP/$name.state" 2>"$E2E_TMP/$name-replay.err" ||
         e2e_fail "the $name's recording does not replay: $(cat "$E2E_TMP/$name-replay.err")"
     jq -r 'select(.shared) | ((.caughtUp // [])[]), "\(.frameCount) \(.shared)"' "$E2E_TMP/$name.state" \
         >"$E2E_TMP/$name.replayed"
-    cmp -s "$E2E_TMP/$name.replayed" "$E2E_TMP/host.live" ||
-        e2e_fail "the $name's replay parts from the live battle ticks: $(diff "$E2E_TMP/$name.replayed" "$E2E_TMP/host.live" | head -3)"
+    cmp -s "$E2E_TMP/$name.replayed" "$live" ||
+        e2e_fail "the $name's replay parts from the live battle ticks: $(diff "$E2E_TMP/$name.replayed" "$live" | head -3)"
     grep -q "a session's recording: $ticks battle ticks, $ticks shared digests as recorded" \
         "$E2E_TMP/$name-replay.err" || e2e_fail "the $name's replay says: $(cat "$E2E_TMP/$name-replay.err")"
 }
