@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # A newcomer joins a battle under way into the free player 3: it is given the battle's state and
 # the ticks since, plays on in that battle with its keys, and its journal agrees with the host's
-# for every tick both ran, in rollback and in lockstep.
+# for every tick both ran: in rollback and in lockstep, and in rollback with the newcomer behind
+# a link that loses 10% and delays 50-150 ms each way.
 source "$(dirname "$0")/lib.sh"
 TICKS=${TICKS:-600}
 
-for mode in rollback lockstep; do
+for mode in rollback lockstep lossy; do
     window=8
     [ "$mode" = lockstep ] && window=0
+    # Its players act within 2 s of its coming on a quiet link; a lossy one resends.
+    within=120
+    [ "$mode" = lossy ] && within=300
     changing_host_script "$WORK/$mode.replay" "$TICKS" 16 65
     { changing_keys 72 74; printf 'run 1000000\n'; } >"$WORK/$mode-join.replay"
     { for n in $(seq 10); do changing_keys 96 37; done; printf 'run 1000000\n'; } \
@@ -18,7 +22,12 @@ for mode in rollback lockstep; do
         --rollback "$window" --realtime --journal "$WORK/${mode}_joiner.journal"
     wait_journal "${mode}_host" 200
     came=$(grep -c '^battle frame' "$WORK/${mode}_host.journal")
-    join "${mode}_new" "$WORK/$mode-new.replay" "$HOST_PORT" --players 3 \
+    port=$HOST_PORT
+    if [ "$mode" = lossy ]; then
+        relay "${mode}_relay" "$HOST_PORT" "${SEED:-11}"
+        port=$RELAY_PORT
+    fi
+    join "${mode}_new" "$WORK/$mode-new.replay" "$port" --players 3 \
         --rollback "$window" --realtime --journal "$WORK/${mode}_new.journal"
     finish "${mode}_host"
     finish "${mode}_joiner"
@@ -34,11 +43,11 @@ for mode in rollback lockstep; do
     [ "$strays" = 0 ] || fail "$mode: $strays of the newcomer's ticks are not the host's"
     first=$(awk 'NR == 1 {print $1}' "$WORK/${mode}_new.confirmed")
     [ "$first" -ge 150 ] || fail "$mode: the newcomer's first tick is $first: not mid-battle"
-    # Player 3 was empty until it came, and acts on its keys within 2 s (120 ticks) of then.
+    # Player 3 was empty until it came, and acts on its keys soon after.
     acts=$(awk '/^battle frame /{if ($7 != 0) {print $3; exit}}' "$WORK/${mode}_host.journal")
     [ -n "$acts" ] || fail "$mode: player 3 never acted"
-    [ "$acts" -gt "$first" ] && [ "$acts" -le $((came + 120)) ] ||
+    [ "$acts" -gt "$first" ] && [ "$acts" -le $((came + within)) ] ||
         fail "$mode: player 3 first acted at tick $acts; the newcomer came at $came, its state at $first"
     echo "$mode: the newcomer came at tick $came, its state at $first, player 3 acting from $acts; $ran ticks alike"
 done
-echo "PASS: a newcomer came into a battle under way and played in it, twice"
+echo "PASS: a newcomer came into a battle under way and played in it, three times"
