@@ -28,6 +28,7 @@ class HostSession final : public Session {
                              std::uint8_t keyedSeats) override;
     void WatchedTick(std::uint32_t tick, const TickCommand& agreed) override;
     void TellWatchers(const net::Message& message) override;
+    void LeftBattle(std::uint16_t battle) override;
 
     // Connections not yet welcomed beyond this many make the oldest of them go, so that
     // however many one stranger opens, slots stay free for real joiners.

@@ -52,6 +52,19 @@ void HostSession::WatchedTick(std::uint32_t tick, const TickCommand& agreed) {
         watchers_.Confirmed(running->Start().battle, tick, agreed);
 }
 
+void HostSession::LeftBattle(std::uint16_t battle) {
+    // A machine catching up into the battle waits for ticks up to the one its seats open at,
+    // which now never come: it is sent the last there are, then the word that there are no
+    // more, behind them on the same channel.
+    for (const auto& [watcher, message] : watchers_.Take())
+        if (ENetPeer* peer = PeerOf(watcher)) transport_->Send(peer, message);
+    const WatcherFeed::Finished finished = watchers_.Finish(battle);
+    if (finished.ranUntil == 0) return;
+    for (const std::uint8_t machine : finished.machines)
+        if (ENetPeer* peer = PeerOf(machine))
+            transport_->Send(peer, BattleOver{battle, finished.ranUntil});
+}
+
 void HostSession::TellWatchers(const net::Message& message) {
     for (ENetPeer* peer : Watchers())
         transport_->Send(peer, message);

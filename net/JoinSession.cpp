@@ -136,6 +136,8 @@ void JoinSession::Take(ENetPeer*, const net::Message& message) {
         TakeWatched(*watched);
     } else if (const auto* reopen = std::get_if<net::Reopen>(&message)) {
         TakeReopen(*reopen);
+    } else if (const auto* over = std::get_if<BattleOver>(&message)) {
+        TakeBattleOver(*over);
     } else if (const auto* challenge = std::get_if<net::Challenge>(&message)) {
         AnswerChallenge(*challenge);
     } else if (const auto* refuse = std::get_if<Refuse>(&message)) {
@@ -293,6 +295,7 @@ void JoinSession::StartRejoin() {
                      false,
                      {},
                      {},
+                     {},
                      {}};
     if (server_) enet_peer_reset(server_);
     welcome_.reset();
@@ -317,7 +320,8 @@ void JoinSession::TakeStateOfUnderWay(const Snapshot& snapshot) {
                      true,
                      {},
                      {},
-                     snapshot.state};
+                     snapshot.state,
+                     {}};
 }
 
 void JoinSession::TakeReopen(const net::Reopen& reopen) {
@@ -337,9 +341,28 @@ void JoinSession::TakeReopen(const net::Reopen& reopen) {
     }
 }
 
+void JoinSession::TakeBattleOver(const BattleOver& over) {
+    // Only for the battle this machine catches up into, after the word of its seats, once, and
+    // at an end between the ticks it holds and the one it was to play on from.
+    if (rejoin_ && rejoin_->reopen && over.battle == rejoin_->battle && !rejoin_->overAt &&
+        over.ranUntil >= rejoin_->from && over.ranUntil <= rejoin_->reopen->fromTick) {
+        rejoin_->overAt = over.ranUntil;
+        return;
+    }
+    // Late word of a battle it has run to its end already (an Escape among the missed ticks).
+    if (const BattleExchange* battle = BattleNumbered(over.battle);
+        !rejoin_ && battle && battle->Left())
+        return;
+    counters_.refused.Count(Refusal::WrongWay);
+}
+
+std::uint32_t JoinSession::MissedUntil() const {
+    return rejoin_->overAt.value_or(rejoin_->reopen->fromTick);
+}
+
 bool JoinSession::MissedTicksReady() const {
     if (!rejoin_ || !rejoin_->reopen) return false;
-    if (rejoin_->from + rejoin_->missed.size() >= rejoin_->reopen->fromTick) return true;
+    if (rejoin_->from + rejoin_->missed.size() >= MissedUntil()) return true;
     // The battle ended (an Escape) before the tick it goes on from: no more ticks come.
     return std::any_of(rejoin_->missed.begin(), rejoin_->missed.end(),
                        [](const TickCommand& tick) { return tick.Escape; });
@@ -347,7 +370,7 @@ bool JoinSession::MissedTicksReady() const {
 
 std::optional<Session::MissedTicks> JoinSession::TakeMissedTicks() {
     if (!MissedTicksReady()) return std::nullopt;
-    const std::uint32_t until = rejoin_->reopen->fromTick;
+    const std::uint32_t until = MissedUntil();
     MissedTicks missed{rejoin_->from, std::move(rejoin_->missed), std::move(rejoin_->state)};
     const auto end = std::find_if(missed.commands.begin(), missed.commands.end(),
                                   [](const TickCommand& tick) { return tick.Escape; });
@@ -356,7 +379,7 @@ std::optional<Session::MissedTicks> JoinSession::TakeMissedTicks() {
         missed.commands.resize(until - rejoin_->from);
     // Back in: the battle goes on from the host's tick, with a fresh exchange (a newcomer's
     // began there).
-    if (missed.state.empty()) RestartRunningBattleAt(until);
+    if (missed.state.empty()) RestartRunningBattleAt(rejoin_->reopen->fromTick);
     rejoin_.reset();
     hostHeard_ = Clock::now();
     return missed;

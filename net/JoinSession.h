@@ -68,6 +68,9 @@ class JoinSession final : public Session {
     // seats open at (into the battle from there), and the confirmed ticks from the state on.
     void TakeStateOfUnderWay(const Snapshot& snapshot);
     void TakeReopen(const net::Reopen& reopen);
+    void TakeBattleOver(const BattleOver& over);
+    // The tick the missed ticks run until: the one the battle goes on from, or its end.
+    std::uint32_t MissedUntil() const;
     void TakeWatched(const Watched& watched);
     void AnswerChallenge(const net::Challenge& challenge);
     std::string HostName() const;
@@ -101,6 +104,8 @@ class JoinSession final : public Session {
         std::optional<net::Reopen> reopen;
         std::vector<TickCommand> missed;
         std::vector<std::uint8_t> state; // a newcomer's: the battle before `from`
+        // The host's word that the battle ended before its tick: its ticks run until this.
+        std::optional<std::uint32_t> overAt;
     };
     std::optional<Rejoin> rejoin_;
     std::optional<Clock::time_point> polledAt_;

@@ -382,6 +382,17 @@ void Read(PacketReader& r, Reopen& m) {
     m.fromTick = r.U32();
 }
 
+void Write(PacketWriter& w, const BattleOver& m) {
+    w.U16(m.battle);
+    w.U32(m.ranUntil);
+}
+void Read(PacketReader& r, BattleOver& m) {
+    m.battle = r.U16();
+    m.ranUntil = r.U32();
+    // Battles are numbered from 1, and one ends on a tick it ran.
+    r.Require(m.battle != 0 && m.ranUntil != 0);
+}
+
 // Reads the body of kind `index` (from 0) into a message of that kind.
 template <std::size_t... Index>
 Message ReadKind(std::size_t index, PacketReader& r, std::index_sequence<Index...>) {

@@ -194,10 +194,18 @@ struct Reopen {
     std::uint32_t fromTick = 0;
     friend bool operator==(const Reopen&, const Reopen&) = default;
 };
+// To a machine catching up into `battle` (coming back, or new to it): the battle ended on the
+// host with its tick `ranUntil` - 1 for a reason no command shows (the referee's last page),
+// so no ticks come past it. Sent behind the last of them on the same channel.
+struct BattleOver {
+    std::uint16_t battle = 0;
+    std::uint32_t ranUntil = 0;
+    friend bool operator==(const BattleOver&, const BattleOver&) = default;
+};
 
 using Message =
     std::variant<Hello, Welcome, Refuse, Roster, StartBattle, ReturnToMenu, Bundle, Digest, Drop,
-                 Goodbye, Trip, Challenge, Proof, Snapshot, Watched, Rejoin, Reopen>;
+                 Goodbye, Trip, Challenge, Proof, Snapshot, Watched, Rejoin, Reopen, BattleOver>;
 
 struct Decoded {
     std::optional<Message> message;

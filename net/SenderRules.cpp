@@ -45,8 +45,8 @@ std::uint64_t RefusalCounts::Total() const {
 std::optional<Refusal> Judge(Role receiver, const Message& message, const Sender& sender) {
     const bool host = receiver == Role::Host;
     // What each role hears only from the other.
-    if (host ? Is<Welcome, Refuse, Roster, StartBattle, Drop, Challenge, Snapshot, Watched, Reopen>(
-                   message)
+    if (host ? Is<Welcome, Refuse, Roster, StartBattle, Drop, Challenge, Snapshot, Watched, Reopen,
+                  BattleOver>(message)
              : Is<Hello, Proof, Rejoin>(message))
         return Refusal::WrongWay;
     // A challenge comes before the welcome; a proof answers one, once: a connection gets one

@@ -322,8 +322,10 @@ void Session::EndBattle() {
     if (!running_) return;
     // The others may still lack ticks up to the one that ended it here: they are offered a while.
     Running().Leave(Clock::now());
+    const std::uint16_t battle = *running_;
     running_.reset();
     if (phase_ == Phase::Battle) phase_ = Phase::Menu;
+    LeftBattle(battle);
 }
 
 void Session::Leave(const std::string& fault) {

@@ -225,6 +225,8 @@ class Session {
 
     // Reliably, to every machine this one talks to.
     void SendToAll(const net::Message& message);
+    // This machine has left `battle` (its end, or a stop), every tick it ran confirmed.
+    virtual void LeftBattle(std::uint16_t /*battle*/) {}
     // Hosting: a battle stopped; the watchers are told too.
     virtual void TellWatchers(const net::Message& /*message*/) {}
     // From `firstTick` on: a newcomer's seats open in a battle under way at that tick.

@@ -55,6 +55,21 @@ void WatcherFeed::Follow(std::uint8_t machine, std::uint16_t battle, std::uint32
     watchers_[machine] = Follower{battle, from, until};
 }
 
+WatcherFeed::Finished WatcherFeed::Finish(std::uint16_t battle) {
+    Finished finished;
+    if (battle != battle_) return finished; // no tick of it confirmed: nobody follows it
+    finished.ranUntil = first_ + std::uint32_t(ticks_.size());
+    // Watchers follow every battle; a machine catching up follows only this one to a tick.
+    std::erase_if(watchers_, [&](const auto& entry) {
+        const Follower& follower = entry.second;
+        if (follower.battle != battle || follower.until == UINT32_MAX) return false;
+        // One sent every tick up to its own is back in the battle, and ends with it.
+        if (follower.next < follower.until) finished.machines.push_back(entry.first);
+        return true;
+    });
+    return finished;
+}
+
 std::vector<WatcherFeed::Outgoing> WatcherFeed::Take() {
     std::vector<Outgoing> outgoing;
     const std::uint32_t end = first_ + std::uint32_t(ticks_.size());

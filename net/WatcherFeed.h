@@ -37,6 +37,14 @@ class WatcherFeed {
     void Follow(std::uint8_t machine, std::uint16_t battle, std::uint32_t from,
                 std::uint32_t until);
 
+    // `battle` ended: the machines still catching up into it, which follow it no more, and
+    // the tick it ran until (every tick before it is kept, or was).
+    struct Finished {
+        std::vector<std::uint8_t> machines;
+        std::uint32_t ranUntil = 0;
+    };
+    Finished Finish(std::uint16_t battle);
+
     struct Outgoing {
         std::uint8_t watcher = 0;
         Watched message;

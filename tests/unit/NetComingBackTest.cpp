@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "net/CommandBook.h"
@@ -173,6 +174,49 @@ BattleExchange RunningWithSeatsFree() {
 }
 
 } // namespace
+
+TEST(NetWatcherFeed, ABattleOverIsWordOnlyForThoseStillCatchingUpIntoIt) {
+    // Machine 2 catches up from tick 40 to 120, machine 3 from 20 to 30; 16 watches. The
+    // battle ends anywhere from 40, where machine 2 holds every tick, to past 120.
+    for (std::uint32_t end = 40; end <= 140; end += 5) {
+        SCOPED_TRACE(end);
+        WatcherFeed feed;
+        feed.Add(16);
+        feed.Confirmed(1, 0, TickCommand{});
+        ASSERT_EQ(feed.StartFrom(1, 1), std::vector<std::uint8_t>{16});
+        feed.Follow(2, 1, 40, 120);
+        feed.Follow(3, 1, 20, 30);
+        std::map<std::uint8_t, std::uint32_t> next{{2, 40}, {3, 20}, {16, 1}};
+        const auto take = [&] {
+            for (const auto& [machine, message] : feed.Take()) {
+                ASSERT_EQ(message.firstTick, next[machine]) << int(machine);
+                next[machine] += std::uint32_t(message.ticks.size());
+            }
+        };
+        for (std::uint32_t tick = 1; tick < end; ++tick) {
+            feed.Confirmed(1, tick, Player2(std::uint8_t(tick % 32)));
+            if (tick % 9 == 0) take();
+        }
+        take();
+        const WatcherFeed::Finished finished = feed.Finish(1);
+        EXPECT_EQ(finished.ranUntil, end);
+        // Only a machine still short of its tick is told, once it has every tick there is.
+        const std::vector<std::uint8_t> told =
+            end < 120 ? std::vector<std::uint8_t>{2} : std::vector<std::uint8_t>{};
+        EXPECT_EQ(finished.machines, told);
+        EXPECT_EQ(next[2], std::min(end, 120u));
+        EXPECT_EQ(next[3], 30u);
+        // They follow it no more; the watcher does, and is fed on.
+        EXPECT_TRUE(feed.Finish(1).machines.empty());
+        feed.Confirmed(1, end, TickCommand{});
+        const auto after = feed.Take();
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after[0].watcher, 16);
+        EXPECT_FALSE(feed.Waiting(1));
+        // Another battle's end tells nobody.
+        EXPECT_TRUE(feed.Finish(2).machines.empty());
+    }
+}
 
 TEST(NetMidBattleEntry, OnlySeatsEmptyInTheBattleAndFlownOnKeysComeIn) {
     struct Case {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "game/MatchReferee.h"
 #include "platform/VirtualKeys.h"
 #include "unit/SessionMachine.h"
 #include "unit/TwoSessions.h"
@@ -39,7 +40,7 @@ std::vector<std::string> FramesOfLastBattle(const std::vector<std::string>& jour
 
 class NetMidJoinTest : public ::testing::TestWithParam<int> {
   protected:
-    void StartBattle(const PilotSeats& seats) {
+    void StartBattle(const PilotSeats& seats, const BattleRules& match = {}) {
         SessionSettings hosting = QuickSession();
         hosting.rollbackWindow = GetParam();
         hosting.seats = 0b0001;
@@ -51,6 +52,8 @@ class NetMidJoinTest : public ::testing::TestWithParam<int> {
         host->host.Keyboard.Keys.set(kVkD);
         joiner->host.Keyboard.Keys.set(kVkH);
         joiner->host.Keyboard.Keys.set(kVkJ);
+        host->game.Form().Rules.RoundsToWin = match.RoundsToWin;
+        host->game.Form().Rules.RoundSeconds = match.RoundSeconds;
         host->game.Form().Rules.Seats = seats;
         host->game.ClickButton("Start");
         ASSERT_TRUE(RunUntil([&] { return Frames(host->journal).size() >= 120; }));
@@ -91,8 +94,14 @@ class NetMidJoinTest : public ::testing::TestWithParam<int> {
         const auto deadline = Clock::now() + limit;
         while (!done()) {
             if (Clock::now() > deadline) return false;
-            host->Step();
-            if (joiner) joiner->Step();
+            // Held: the battle stands still on both, their sessions still answering.
+            if (held) {
+                host->session->Poll();
+                if (joiner) joiner->session->Poll();
+            } else {
+                host->Step();
+                if (joiner) joiner->Step();
+            }
             if (newcomer) newcomer->Step();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -106,6 +115,7 @@ class NetMidJoinTest : public ::testing::TestWithParam<int> {
     std::unique_ptr<SessionMachine> joiner;
     std::unique_ptr<SessionMachine> newcomer;
     std::size_t welcomedAt = 0; // the host's battle frames as the newcomer was welcomed
+    bool held = false;
 };
 
 TEST_P(NetMidJoinTest, ANewcomerPlaysInTheBattleUnderWayFromTheTickItsSeatsOpen) {
@@ -158,6 +168,69 @@ TEST_P(NetMidJoinTest, ANewcomerPlaysInTheBattleUnderWayFromTheTickItsSeatsOpen)
             ASSERT_NE(four, 0) << hosts[n];
         }
     }
+}
+
+// A match whose last page ends the battle a few ticks after a newcomer is taken in, before the
+// tick its seats were to open at: no tick's command shows that end, so the host's word of it
+// must. The newcomer runs the battle to the host's last tick, and is in the menu and the session
+// after it, as every machine is, and plays the next battle.
+TEST_P(NetMidJoinTest, ANewcomerWhoseBattleEndsBeforeItsSeatsOpenRunsItToItsEnd) {
+    constexpr PilotSeats kPlayers{};
+    BattleRules match;
+    match.RoundsToWin = 1;
+    match.RoundSeconds = 2;
+    ASSERT_NO_FATAL_FAILURE(StartBattle(kPlayers, match));
+    // Far fewer than the ticks past the state its seats open at (MidBattleEntry::kMarginTicks).
+    constexpr int kTicksLeft = 10;
+    const auto endsSoon = [&] {
+        const auto& referee = host->game.Form().Ruled()->Referee();
+        return referee->Phase() == MatchPhase::Result &&
+               referee->PhaseFrames() >= MatchReferee::kResultFrames - kTicksLeft;
+    };
+    // A drawn round is played again: rounds until one is won.
+    ASSERT_TRUE(RunUntil(endsSoon, std::chrono::seconds(90))) << "the match was never won";
+    held = true;
+    ASSERT_NO_FATAL_FAILURE(Newcomer(0b1100));
+    held = false;
+    ASSERT_TRUE(RunUntil([&] {
+        return InMenu(*host) && InMenu(*joiner) &&
+               newcomer->session->CurrentPhase() != Session::Phase::Battle &&
+               !newcomer->session->Rejoining();
+    })) << newcomer->session->Message();
+    EXPECT_EQ(newcomer->session->CurrentPhase(), Session::Phase::Menu)
+        << newcomer->session->Message();
+    EXPECT_TRUE(newcomer->session->Fault().empty()) << newcomer->session->Fault();
+    EXPECT_TRUE(host->session->Fault().empty()) << host->session->Fault();
+    EXPECT_EQ(newcomer->session->Counters().refused.Total(), 0u);
+    EXPECT_TRUE(InMenu(*newcomer));
+
+    // It came in from the host's state, its seats never opened, and its ticks are the host's
+    // to the host's last.
+    EXPECT_EQ(std::count_if(newcomer->journal.begin(), newcomer->journal.end(),
+                            [](const std::string& l) { return l.rfind("battle state ", 0) == 0; }),
+              1);
+    const auto hosts = Frames(host->journal);
+    const auto its = Frames(newcomer->journal);
+    ASSERT_FALSE(its.empty()) << "it ran none of the battle";
+    ASSERT_LE(its.size(), hosts.size());
+    EXPECT_GE(its.size(), std::size_t(kTicksLeft)) << "it came in before the last ticks";
+    EXPECT_TRUE(std::equal(its.begin(), its.end(), hosts.end() - std::ptrdiff_t(its.size())))
+        << "its last tick " << its.back() << ", the host's " << hosts.back();
+    for (const std::string& line : hosts) {
+        ASSERT_EQ(SessionMachine::Actions(line, 3), 0) << line;
+        ASSERT_EQ(SessionMachine::Actions(line, 4), 0) << line;
+    }
+
+    // Ready for the next battle: it plays that one from its start, players 3 and 4 its own.
+    host->game.ClickButton("Start");
+    ASSERT_TRUE(RunUntil([&] { return FramesOfLastBattle(newcomer->journal).size() >= 60; }))
+        << newcomer->session->Message();
+    const auto next = FramesOfLastBattle(newcomer->journal);
+    const auto hostsNext = FramesOfLastBattle(host->journal);
+    ASSERT_GE(hostsNext.size(), next.size());
+    EXPECT_TRUE(std::equal(next.begin(), next.end(), hostsNext.begin()));
+    EXPECT_EQ(next.front().rfind("battle frame 1 ", 0), 0u) << next.front();
+    EXPECT_NE(SessionMachine::Actions(next.back(), 4), 0) << next.back();
 }
 
 // Seats a battle cannot give a newcomer: it waits in the menu for the next battle, and plays

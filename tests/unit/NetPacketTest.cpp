@@ -1,6 +1,7 @@
 // The session's packets: every message survives its own bytes, and nothing else gets through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -74,6 +75,8 @@ std::vector<Message> EveryKind() {
         Rejoin{65535, UINT32_MAX},
         Reopen{3, 0b1010, 1000},
         Reopen{65535, 0b0001, UINT32_MAX},
+        BattleOver{1, 1},
+        BattleOver{65535, UINT32_MAX},
         Watched{65535, UINT32_MAX - 31,
                 std::vector<TickCommand>(kMaxTicksPerPacket, Command(31, 1, 2, 4, true))},
     };
@@ -174,6 +177,8 @@ class RandomMessages {
             return Rejoin{std::uint16_t(Between(0, 65535)), Tick()};
         case 16:
             return Reopen{std::uint16_t(Between(0, 65535)), Seats(false), Tick()};
+        case 17:
+            return BattleOver{std::uint16_t(Between(1, 65535)), std::max<std::uint32_t>(Tick(), 1)};
         default: {
             Watched m{std::uint16_t(Between(0, 65535)), Tick(), {}};
             const std::size_t room = std::size_t(std::min<std::uint64_t>(
@@ -411,12 +416,18 @@ TEST(NetPacket, MalformedPacketsAreRefusedWithTheirReason) {
         {"other magic", Bytes({'S', 'C', v, 10}), DecodeError::BadMagic},
         {"other version", Bytes({'S', 'B', v + 1, 1, 0}), DecodeError::OtherVersion},
         {"kind 0", Packet(0, {}), DecodeError::UnknownKind},
-        {"kind 18", Packet(18, {}), DecodeError::UnknownKind},
+        {"kind 19", Packet(19, {}), DecodeError::UnknownKind},
         {"rejoin one byte short", Packet(16, {0, 1, 0, 0, 0}), DecodeError::BadSize},
         {"rejoin one byte long", Packet(16, {0, 1, 0, 0, 0, 0, 0}), DecodeError::BadSize},
         {"reopen of no seats", Packet(17, {0, 1, 0, 0, 0, 0, 9}), DecodeError::BadValue},
         {"reopen of seat 5", Packet(17, {0, 1, 0x10, 0, 0, 0, 9}), DecodeError::BadValue},
         {"reopen one byte short", Packet(17, {0, 1, 1, 0, 0, 0}), DecodeError::BadSize},
+        // A battle's end: battle, then the tick it ran until.
+        {"end of battle 0", Packet(18, {0, 0, 0, 0, 0, 9}), DecodeError::BadValue},
+        {"end before any tick ran", Packet(18, {0, 1, 0, 0, 0, 0}), DecodeError::BadValue},
+        {"end one byte short", Packet(18, {0, 1, 0, 0, 9}), DecodeError::BadSize},
+        {"end one byte long", Packet(18, {0, 1, 0, 0, 0, 9, 0}), DecodeError::BadSize},
+        {"end with no body", Packet(18, {}), DecodeError::BadSize},
         {"a watcher's hello with seats", Packet(1, {0x81}), DecodeError::BadValue},
         {"a hello back with no seats", Packet(1, {0x40}), DecodeError::BadValue},
         {"a watcher's hello back", Packet(1, {0xC0}), DecodeError::BadValue},

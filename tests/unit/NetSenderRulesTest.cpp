@@ -72,6 +72,7 @@ TEST(NetSenderRules, EachMessageIsTakenOnlyFromWhoMaySendIt) {
         {"a stop only the host may give", Role::Host, hostLeft, kPlaying, Refusal::WrongWay},
         {"a trip", Role::Host, Trip{}, kWaiting, std::nullopt},
         {"a goodbye", Role::Host, Goodbye{}, kWaiting, std::nullopt},
+        {"a battle's end", Role::Host, BattleOver{1, 30}, kPlaying, Refusal::WrongWay},
         // The password: one proof, to a challenge, before the welcome.
         {"a proof to its challenge", Role::Host, Proof{}, kChallenged, std::nullopt},
         {"a proof unasked for", Role::Host, Proof{}, kStranger, Refusal::WrongWay},
@@ -102,6 +103,9 @@ TEST(NetSenderRules, EachMessageIsTakenOnlyFromWhoMaySendIt) {
         {"the host's stop", Role::Joiner, hostLeft, kHost, std::nullopt},
         {"a digest", Role::Joiner, digest, kHost, std::nullopt},
         {"a goodbye", Role::Joiner, Goodbye{}, kHost, std::nullopt},
+        {"a battle's end", Role::Joiner, BattleOver{1, 30}, kHost, std::nullopt},
+        {"a battle's end before the welcome", Role::Joiner, BattleOver{1, 30}, kHostBeforeWelcome,
+         Refusal::BeforeWelcome},
         {"its challenge", Role::Joiner, Challenge{}, kHostBeforeWelcome, std::nullopt},
         {"a challenge after the welcome", Role::Joiner, Challenge{}, kHost, Refusal::WrongWay},
         {"a proof", Role::Joiner, Proof{}, kHostBeforeWelcome, Refusal::WrongWay},
