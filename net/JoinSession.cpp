@@ -349,10 +349,11 @@ void JoinSession::TakeBattleOver(const BattleOver& over) {
         rejoin_->overAt = over.ranUntil;
         return;
     }
-    // Late word of a battle it has run to its end already (an Escape among the missed ticks).
-    if (const BattleExchange* battle = BattleNumbered(over.battle);
-        !rejoin_ && battle && battle->Left())
+    // Late word of a battle it ran to its end already (an Escape among the missed ticks), once.
+    if (!rejoin_ && over.battle != 0 && over.battle == caughtUp_) {
+        caughtUp_ = 0;
         return;
+    }
     counters_.refused.Count(Refusal::WrongWay);
 }
 
@@ -380,6 +381,7 @@ std::optional<Session::MissedTicks> JoinSession::TakeMissedTicks() {
     // Back in: the battle goes on from the host's tick, with a fresh exchange (a newcomer's
     // began there).
     if (missed.state.empty()) RestartRunningBattleAt(rejoin_->reopen->fromTick);
+    caughtUp_ = rejoin_->battle;
     rejoin_.reset();
     hostHeard_ = Clock::now();
     return missed;

@@ -108,6 +108,8 @@ class JoinSession final : public Session {
         std::optional<std::uint32_t> overAt;
     };
     std::optional<Rejoin> rejoin_;
+    // The battle whose missed ticks were last run: the host's word of its end may come after.
+    std::uint16_t caughtUp_ = 0;
     std::optional<Clock::time_point> polledAt_;
     // ENet's time of the host's last acknowledgement as the connection was made; when the
     // last datagram of any kind came, and how many had come then.

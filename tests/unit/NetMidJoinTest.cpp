@@ -84,6 +84,9 @@ class NetMidJoinTest : public ::testing::TestWithParam<int> {
             RunUntil([&] { return InMenu(*host) && InMenu(*joiner) && InMenu(*newcomer); }));
         host->host.Keyboard.Keys.reset(kVkEscape);
     }
+    // A battle that ends a few ticks after a newcomer comes in: by a match's last page, or the
+    // host's Escape.
+    void RunAndEndAsANewcomerComes(bool byReferee);
     void TearDown() override {
         newcomer.reset();
         joiner.reset();
@@ -115,6 +118,7 @@ class NetMidJoinTest : public ::testing::TestWithParam<int> {
     std::unique_ptr<SessionMachine> joiner;
     std::unique_ptr<SessionMachine> newcomer;
     std::size_t welcomedAt = 0; // the host's battle frames as the newcomer was welcomed
+    // The battle stands still on the host and the joiner: only their sessions are polled.
     bool held = false;
 };
 
@@ -170,38 +174,70 @@ TEST_P(NetMidJoinTest, ANewcomerPlaysInTheBattleUnderWayFromTheTickItsSeatsOpen)
     }
 }
 
-// A match whose last page ends the battle a few ticks after a newcomer is taken in, before the
-// tick its seats were to open at: no tick's command shows that end, so the host's word of it
-// must. The newcomer runs the battle to the host's last tick, and is in the menu and the session
-// after it, as every machine is, and plays the next battle.
+// A battle that ends a few ticks after a newcomer is taken in, before the tick its seats were to
+// open at: by a match's last page, which no tick's command shows, so the host's word of it must;
+// or by the host's Escape, which the ticks show and the word follows. The newcomer runs the
+// battle to the host's last tick, is in the menu and the session after it, as every machine is,
+// and plays the next battle.
+struct EndCase {
+    const char* name;
+    bool byReferee; // else by the host's Escape
+};
+
 TEST_P(NetMidJoinTest, ANewcomerWhoseBattleEndsBeforeItsSeatsOpenRunsItToItsEnd) {
+    const EndCase cases[] = {{"the match's last page", true}, {"the host's Escape", false}};
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        ASSERT_NO_FATAL_FAILURE(RunAndEndAsANewcomerComes(c.byReferee));
+    }
+}
+
+void NetMidJoinTest::RunAndEndAsANewcomerComes(bool byReferee) {
     constexpr PilotSeats kPlayers{};
     BattleRules match;
-    match.RoundsToWin = 1;
-    match.RoundSeconds = 2;
+    if (byReferee) {
+        match.RoundsToWin = 1;
+        match.RoundSeconds = 2;
+    }
     ASSERT_NO_FATAL_FAILURE(StartBattle(kPlayers, match));
     // Far fewer than the ticks past the state its seats open at (MidBattleEntry::kMarginTicks).
-    constexpr int kTicksLeft = 10;
+    const int ticksLeft = byReferee ? 10 : 1;
     const auto endsSoon = [&] {
         const auto& referee = host->game.Form().Ruled()->Referee();
-        return referee->Phase() == MatchPhase::Result &&
-               referee->PhaseFrames() >= MatchReferee::kResultFrames - kTicksLeft;
+        return !byReferee || (referee->Phase() == MatchPhase::Result &&
+                              referee->PhaseFrames() >= MatchReferee::kResultFrames - ticksLeft);
     };
     // A drawn round is played again: rounds until one is won.
     ASSERT_TRUE(RunUntil(endsSoon, std::chrono::seconds(90))) << "the match was never won";
     held = true;
     ASSERT_NO_FATAL_FAILURE(Newcomer(0b1100));
     held = false;
+    if (!byReferee) {
+        host->host.Keyboard.Keys.set(kVkEscape);
+        // Held once the host has confirmed its Escape: the newcomer runs to it before the host
+        // leaves the battle, so the word of the end comes late.
+        ASSERT_TRUE(RunUntil([&] {
+            const auto hosts = Frames(host->journal);
+            return hosts.back().find(" escape") != std::string::npos;
+        }));
+        held = true;
+        ASSERT_TRUE(RunUntil([&] { return !newcomer->session->Rejoining(); }));
+        held = false;
+    }
     ASSERT_TRUE(RunUntil([&] {
         return InMenu(*host) && InMenu(*joiner) &&
                newcomer->session->CurrentPhase() != Session::Phase::Battle &&
                !newcomer->session->Rejoining();
     })) << newcomer->session->Message();
+    host->host.Keyboard.Keys.reset(kVkEscape);
+    // The word of the end may come after the Escape was run: a while more, and it is no refusal.
+    RunUntil([] { return false; }, std::chrono::seconds(1));
+    EXPECT_EQ(newcomer->session->Counters().refused.Total(), 0u);
     EXPECT_EQ(newcomer->session->CurrentPhase(), Session::Phase::Menu)
         << newcomer->session->Message();
     EXPECT_TRUE(newcomer->session->Fault().empty()) << newcomer->session->Fault();
     EXPECT_TRUE(host->session->Fault().empty()) << host->session->Fault();
-    EXPECT_EQ(newcomer->session->Counters().refused.Total(), 0u);
     EXPECT_TRUE(InMenu(*newcomer));
 
     // It came in from the host's state, its seats never opened, and its ticks are the host's
@@ -213,7 +249,7 @@ TEST_P(NetMidJoinTest, ANewcomerWhoseBattleEndsBeforeItsSeatsOpenRunsItToItsEnd)
     const auto its = Frames(newcomer->journal);
     ASSERT_FALSE(its.empty()) << "it ran none of the battle";
     ASSERT_LE(its.size(), hosts.size());
-    EXPECT_GE(its.size(), std::size_t(kTicksLeft)) << "it came in before the last ticks";
+    EXPECT_GE(its.size(), std::size_t(ticksLeft)) << "it came in before the last ticks";
     EXPECT_TRUE(std::equal(its.begin(), its.end(), hosts.end() - std::ptrdiff_t(its.size())))
         << "its last tick " << its.back() << ", the host's " << hosts.back();
     for (const std::string& line : hosts) {
