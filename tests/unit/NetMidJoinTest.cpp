@@ -44,6 +44,7 @@ class NetMidJoinTest : public ::testing::TestWithParam<int> {
         SessionSettings hosting = QuickSession();
         hosting.rollbackWindow = GetParam();
         hosting.seats = 0b0001;
+        hosting.silenceMs = silenceMs;
         host = std::make_unique<SessionMachine>(Session::Host(hosting));
         joiner = Join(0b0010);
         ASSERT_TRUE(
@@ -61,6 +62,7 @@ class NetMidJoinTest : public ::testing::TestWithParam<int> {
     std::unique_ptr<SessionMachine> Join(std::uint8_t seats) {
         SessionSettings joining = QuickSession();
         joining.rollbackWindow = GetParam();
+        joining.silenceMs = silenceMs;
         joining.port = host->session->Port();
         joining.seats = seats;
         return std::make_unique<SessionMachine>(Session::Join(joining));
@@ -93,22 +95,25 @@ class NetMidJoinTest : public ::testing::TestWithParam<int> {
         host.reset();
     }
     template <typename Done>
-    bool RunUntil(Done done, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    bool RunUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         const auto deadline = Clock::now() + limit;
         while (!done()) {
             if (Clock::now() > deadline) return false;
             // Held: the battle stands still on both, their sessions still answering.
             if (held) {
                 host->session->Poll();
-                if (joiner) joiner->session->Poll();
+                if (joiner && !away) joiner->session->Poll();
             } else {
                 host->Step();
-                if (joiner) joiner->Step();
+                if (joiner && !away) joiner->Step();
             }
             if (newcomer) newcomer->Step();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return true;
+    }
+    static bool InGame(SessionMachine& machine) {
+        return machine.game.Form().CurrentScreen == gsBattle;
     }
     static bool InMenu(SessionMachine& machine) {
         return machine.game.Form().CurrentScreen == gsMainMenu;
@@ -120,6 +125,8 @@ class NetMidJoinTest : public ::testing::TestWithParam<int> {
     std::size_t welcomedAt = 0; // the host's battle frames as the newcomer was welcomed
     // The battle stands still on the host and the joiner: only their sessions are polled.
     bool held = false;
+    bool away = false; // the joiner is not polled at all, as a machine stopped by a debugger
+    std::uint32_t silenceMs = SessionSettings{}.silenceMs;
 };
 
 TEST_P(NetMidJoinTest, ANewcomerPlaysInTheBattleUnderWayFromTheTickItsSeatsOpen) {
@@ -267,6 +274,56 @@ void NetMidJoinTest::RunAndEndAsANewcomerComes(bool byReferee) {
     EXPECT_TRUE(std::equal(next.begin(), next.end(), hostsNext.begin()));
     EXPECT_EQ(next.front().rfind("battle frame 1 ", 0), 0u) << next.front();
     EXPECT_NE(SessionMachine::Actions(next.back(), 4), 0) << next.back();
+}
+
+// The same end for a machine coming back into its own seats: dropped a few ticks before a match's
+// last page, it is let back, and the battle ends before the tick it was to play on from.
+TEST_P(NetMidJoinTest, AMachineComingBackIntoABattleThatEndsMeanwhileRunsItToItsEnd) {
+    silenceMs = 1000; // signs of life come every half second
+    constexpr PilotSeats kPlayers{};
+    BattleRules match;
+    match.RoundsToWin = 1;
+    match.RoundSeconds = 2;
+    ASSERT_NO_FATAL_FAILURE(StartBattle(kPlayers, match));
+    // The host may run up to its window and delay ahead before it drops the joiner, and its
+    // seats open again MidBattleEntry::kMarginTicks past where it is then.
+    constexpr int kTicksLeft = 20;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const auto& referee = host->game.Form().Ruled()->Referee();
+            return referee->Phase() == MatchPhase::Result &&
+                   referee->PhaseFrames() >= MatchReferee::kResultFrames - kTicksLeft;
+        },
+        std::chrono::seconds(90)))
+        << "the match was never won";
+    away = true;
+    ASSERT_TRUE(RunUntil([&] { return host->session->CurrentRoster().machines.size() == 1; }))
+        << "the joiner was never dropped";
+    ASSERT_TRUE(InGame(*host)) << "the battle ended before the joiner came back";
+    away = false;
+    held = true;
+    ASSERT_TRUE(RunUntil([&] { return host->session->CurrentRoster().machines.size() == 2; }))
+        << joiner->session->Message();
+    // Its word that it is back follows its welcome: a little while for the host to take it.
+    RunUntil([] { return false; }, std::chrono::milliseconds(200));
+    held = false;
+    ASSERT_TRUE(RunUntil([&] {
+        return InMenu(*host) && joiner->session->CurrentPhase() != Session::Phase::Battle &&
+               !joiner->session->Rejoining();
+    })) << joiner->session->Message();
+    EXPECT_EQ(joiner->session->CurrentPhase(), Session::Phase::Menu) << joiner->session->Message();
+    EXPECT_TRUE(joiner->session->Fault().empty()) << joiner->session->Fault();
+    EXPECT_TRUE(InMenu(*joiner));
+    // Every tick of the battle, the host's, to its last.
+    EXPECT_EQ(Frames(joiner->journal), Frames(host->journal));
+
+    host->game.ClickButton("Start");
+    ASSERT_TRUE(RunUntil([&] { return FramesOfLastBattle(joiner->journal).size() >= 60; }))
+        << joiner->session->Message();
+    const auto next = FramesOfLastBattle(joiner->journal);
+    const auto hostsNext = FramesOfLastBattle(host->journal);
+    ASSERT_GE(hostsNext.size(), next.size());
+    EXPECT_TRUE(std::equal(next.begin(), next.end(), hostsNext.begin()));
 }
 
 // Seats a battle cannot give a newcomer: it waits in the menu for the next battle, and plays
