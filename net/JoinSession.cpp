@@ -343,9 +343,10 @@ void JoinSession::TakeReopen(const net::Reopen& reopen) {
 
 void JoinSession::TakeBattleOver(const BattleOver& over) {
     // Only for the battle this machine catches up into, after the word of its seats, once, and
-    // at an end between the ticks it holds and the one it was to play on from.
+    // at an end past the ticks it holds (the tick that ended it is among those it lacks) and
+    // not past the one it was to play on from.
     if (rejoin_ && rejoin_->reopen && over.battle == rejoin_->battle && !rejoin_->overAt &&
-        over.ranUntil >= rejoin_->from && over.ranUntil <= rejoin_->reopen->fromTick) {
+        over.ranUntil > rejoin_->from && over.ranUntil <= rejoin_->reopen->fromTick) {
         rejoin_->overAt = over.ranUntil;
         return;
     }

@@ -225,7 +225,7 @@ class Session {
 
     // Reliably, to every machine this one talks to.
     void SendToAll(const net::Message& message);
-    // This machine has left `battle` (its end, or a stop), every tick it ran confirmed.
+    // This machine has left `battle`: its end, or a stop.
     virtual void LeftBattle(std::uint16_t /*battle*/) {}
     // Hosting: a battle stopped; the watchers are told too.
     virtual void TellWatchers(const net::Message& /*message*/) {}
