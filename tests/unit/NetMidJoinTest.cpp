@@ -211,9 +211,11 @@ void NetMidJoinTest::RunAndEndAsANewcomerComes(bool byReferee) {
     // Far fewer than the ticks past the state its seats open at (MidBattleEntry::kMarginTicks).
     const int ticksLeft = byReferee ? 10 : 1;
     const auto endsSoon = [&] {
+        // A plain battle has no referee.
+        if (!byReferee) return true;
         const auto& referee = host->game.Form().Ruled()->Referee();
-        return !byReferee || (referee->Phase() == MatchPhase::Result &&
-                              referee->PhaseFrames() >= MatchReferee::kResultFrames - ticksLeft);
+        return referee->Phase() == MatchPhase::Result &&
+               referee->PhaseFrames() >= MatchReferee::kResultFrames - ticksLeft;
     };
     // A drawn round is played again: rounds until one is won.
     ASSERT_TRUE(RunUntil(endsSoon, std::chrono::seconds(90))) << "the match was never won";
